@@ -2,6 +2,11 @@
 // The database engine behind the server module. Only the server module talks to it.
 // SQLite is the embedded default; the interface is kept narrow so that another engine
 // (PostgreSQL) can stand behind it.
+//
+// Threads: one Engine object is used by one thread at a time; the server module serialises the
+// calls on an account set. The helper functions every engine gives to SQL (getdate(),
+// raiserror(text)) and the schema hooks it honours (the stock check before COMMIT, key names in
+// error texts) are documented in engine/sqlfunctions.h.
 
 #include "protocol.h"
 

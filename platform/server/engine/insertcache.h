@@ -1,0 +1,28 @@
+#pragma once
+// The save batches write one "INSERT INTO t (columns) VALUES (literals)" per document line; the
+// statements differ only in their literals. Preparing each one anew compiles the table's
+// triggers each time, which is most of a save's cost. Such a statement is recognised here and
+// turned into a shape with parameters ("... VALUES (?1, ?2, ...)") and the values to bind, so that
+// the engine prepares the shape once and binds the values of every line.
+//
+// Only the plain form is recognised: one row of literals (quoted text with doubled quotes,
+// numbers with an optional sign, NULL), identifiers of letters, digits and "_", no comments.
+// Anything else is left to SQLite's own parser, so the meaning of a statement never changes.
+
+#include <QByteArray>
+#include <QVariant>
+#include <QVector>
+
+namespace zarvo::sqlite {
+
+struct ParameterizedInsert {
+    QByteArray shape;            // the statement with ?1, ?2 ... in place of the literals
+    QVector<QVariant> values;    // text as UTF-8 QByteArray, numbers as qlonglong or double,
+                                 // NULL as an invalid QVariant
+    const char *end = nullptr;   // first byte after the statement (and its ";")
+};
+
+// Recognises the statement that starts at `begin` (leading blanks allowed).
+bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out);
+
+} // namespace zarvo::sqlite

@@ -1,0 +1,38 @@
+#pragma once
+// The helper functions that every engine gives to the SQL of the account sets, kept in one place.
+// Every SQL text of the programs, the schema and the procedures may use these and nothing else
+// that only one engine has. A PostgreSQL engine defines the same names as SQL functions.
+//
+//   getdate()            local date and time of the database host, text "YYYY-MM-DD hh:mm:ss"
+//                        (SQLite's CURRENT_TIMESTAMP is UTC, hence our own function).
+//   raiserror(text)      fails the statement, and so the whole batch; the batch's answer is
+//                        exactly `text`. Use it as a guard:
+//                        "SELECT raiserror('...') WHERE EXISTS (...)" or inside CASE.
+//
+// Engine hooks that the schema may define (the engine works without them):
+//   view V_STOCK_SHORT(MSG)   read before every COMMIT of a batch that changed rows: its first row
+//                             fails the batch with the text in MSG (the negative-stock check).
+//   table SYS_STOCK_TOUCH     emptied before every COMMIT (the rows the triggers noted for the
+//                             check).
+//   table SYS_CONSTRAINT(TABLE_NAME, COLUMNS, CONSTRAINT_NAME)
+//                             names of keys, used to turn "UNIQUE constraint failed: D712.NOID"
+//                             into "Violation of PRIMARY KEY constraint 'PK_D712'. UNIQUE ...".
+
+#include <QString>
+
+struct sqlite3;
+
+namespace zarvo::sqlite {
+
+// What the functions report back to the engine that runs the statement.
+struct FunctionState {
+    bool raised = false;   // raiserror() was called in the current statement
+    QString raisedText;
+};
+
+// Registers the functions above on `db`; `state` must outlive the connection.
+bool registerFunctions(sqlite3 *db, FunctionState *state);
+
+QString localDateTimeText();   // "YYYY-MM-DD hh:mm:ss", what getdate() answers
+
+} // namespace zarvo::sqlite

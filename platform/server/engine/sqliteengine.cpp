@@ -1,0 +1,537 @@
+// The SQLite engine: one database file per account set.
+//
+// Connection: WAL journal, foreign keys on, a busy time-out of 10 s, the helper functions of
+// sqlfunctions.h. Threads: one Engine object is used by one thread at a time (the server module
+// serialises the calls); SQLite's own connection mutex stays on as a safety net.
+//
+// Batches: the text is cut into statements by sqlite3_prepare_v2 itself (the tail loop), so a ";"
+// inside a literal, a comment or a trigger body is no statement end. The whole batch runs in one
+// IMMEDIATE transaction; before COMMIT the schema's stock check hook runs (see sqlfunctions.h).
+// BEGIN/COMMIT/ROLLBACK and ATTACH/DETACH are refused inside a batch or a query: a batch may not
+// end its own transaction, and SQL text from the data calls may not create or open other files.
+
+#include "platform/server/engine.h"
+#include "platform/server/engine/insertcache.h"
+#include "platform/server/engine/sqlfunctions.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace zarvo {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+constexpr int kStatementCacheSize = 48;
+constexpr int kShapeCacheSize = 96;
+
+FieldType typeFromDeclared(const QString &declared, bool *known)
+{
+    const QString t = declared.toUpper();
+    *known = true;
+    if (t.contains(QLatin1String("INT")))
+        return FieldType::Integer;
+    if (t.contains(QLatin1String("CHAR")) || t.contains(QLatin1String("TEXT"))
+        || t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("DATE"))
+        || t.contains(QLatin1String("TIME")))
+        return FieldType::Text;
+    if (t.contains(QLatin1String("REAL")) || t.contains(QLatin1String("FLOA"))
+        || t.contains(QLatin1String("DOUB")) || t.contains(QLatin1String("NUM"))
+        || t.contains(QLatin1String("DEC")) || t.contains(QLatin1String("MONEY")))
+        return FieldType::Real;
+    if (t.contains(QLatin1String("BLOB")) || t.contains(QLatin1String("BINARY")))
+        return FieldType::Blob;
+    *known = false;
+    return FieldType::Text;
+}
+
+int widthFromDeclared(const QString &declared)
+{
+    static const QRegularExpression re(QStringLiteral("CHAR\\s*\\(\\s*(\\d+)\\s*\\)"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(declared);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+FieldType typeFromValue(int sqliteType)
+{
+    switch (sqliteType) {
+    case SQLITE_INTEGER:
+        return FieldType::Integer;
+    case SQLITE_FLOAT:
+        return FieldType::Real;
+    case SQLITE_BLOB:
+        return FieldType::Blob;
+    default:
+        return FieldType::Text;
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, i));
+    case SQLITE_BLOB: {
+        const void *p = sqlite3_column_blob(st, i);
+        return QVariant(QByteArray(static_cast<const char *>(p), sqlite3_column_bytes(st, i)));
+    }
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
+    }
+    }
+}
+
+bool onlySpace(const char *p, const char *end)
+{
+    for (; p < end; ++p) {
+        if (!(*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';'))
+            return false;
+    }
+    return true;
+}
+
+class SqliteEngine final : public Engine {
+public:
+    ~SqliteEngine() override { close(); }
+
+    bool open(const QString &location, QString *error) override;
+    void close() override;
+    bool isOpen() const override { return m_db != nullptr; }
+    QString dialect() const override { return QStringLiteral("sqlite"); }
+    QString runBatch(const QString &sql) override;
+    bool query(const QString &sql, ResultSet *out, QString *error) override;
+
+private:
+    static int authorize(void *self, int action, const char *, const char *, const char *,
+                         const char *);
+    sqlite3_stmt *internalStatement(const char *sql);
+    bool exec(const char *sql);
+    bool runText(const QByteArray &utf8, ResultSet *rows, QString *error);
+    bool runStatement(sqlite3_stmt *st, ResultSet *rows, QString *error);
+    sqlite3_stmt *shapeStatement(const QByteArray &shape);
+    bool stockCheck(QString *error);
+    QString errorText(int rc);
+    QString translateUnique(const QString &message);
+    void clearCache();
+    void rollback();
+
+    sqlite3 *m_db = nullptr;
+    sqlite::FunctionState m_functions;
+    QHash<QByteArray, sqlite3_stmt *> m_cache;       // single-statement texts of callers
+    QHash<QByteArray, sqlite3_stmt *> m_shapes;      // inserts with their literals as parameters
+    QHash<QByteArray, sqlite3_stmt *> m_internal;    // our own statements
+    bool m_guard = false;        // authorizer refuses transaction statements and ATTACH
+    bool m_refusedStatement = false;
+};
+
+int SqliteEngine::authorize(void *self, int action, const char *, const char *, const char *,
+                            const char *)
+{
+    auto *engine = static_cast<SqliteEngine *>(self);
+    if (!engine->m_guard)
+        return SQLITE_OK;
+    // Savepoints nest inside the batch's transaction and stay allowed.
+    if (action == SQLITE_TRANSACTION || action == SQLITE_ATTACH || action == SQLITE_DETACH) {
+        engine->m_refusedStatement = true;
+        return SQLITE_DENY;
+    }
+    return SQLITE_OK;
+}
+
+bool SqliteEngine::open(const QString &location, QString *error)
+{
+    close();
+    const QByteArray path = location.toUtf8();
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("Cannot open %1: %2")
+                         .arg(location,
+                              m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                   : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite::registerFunctions(m_db, &m_functions);
+    sqlite3_set_authorizer(m_db, &SqliteEngine::authorize, this);
+    // journal_mode answers a row; the others answer nothing.
+    const char *setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON"};
+    for (const char *s : setup) {
+        if (!exec(s)) {
+            if (error)
+                *error = QStringLiteral("Cannot set up %1: %2")
+                             .arg(location, QString::fromUtf8(sqlite3_errmsg(m_db)));
+            close();
+            return false;
+        }
+    }
+    return true;
+}
+
+void SqliteEngine::clearCache()
+{
+    for (sqlite3_stmt *st : std::as_const(m_cache))
+        sqlite3_finalize(st);
+    m_cache.clear();
+}
+
+sqlite3_stmt *SqliteEngine::shapeStatement(const QByteArray &shape)
+{
+    auto it = m_shapes.constFind(shape);
+    if (it != m_shapes.constEnd())
+        return it.value();
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v3(m_db, shape.constData(), int(shape.size()), SQLITE_PREPARE_PERSISTENT,
+                           &st, nullptr)
+            != SQLITE_OK
+        || !st) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    if (m_shapes.size() >= kShapeCacheSize) {
+        for (sqlite3_stmt *old : std::as_const(m_shapes))
+            sqlite3_finalize(old);
+        m_shapes.clear();
+    }
+    m_shapes.insert(shape, st);
+    return st;
+}
+
+void SqliteEngine::close()
+{
+    if (!m_db)
+        return;
+    clearCache();
+    for (sqlite3_stmt *st : std::as_const(m_shapes))
+        sqlite3_finalize(st);
+    m_shapes.clear();
+    for (sqlite3_stmt *st : std::as_const(m_internal))
+        sqlite3_finalize(st);
+    m_internal.clear();
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+sqlite3_stmt *SqliteEngine::internalStatement(const char *sql)
+{
+    const QByteArray key = QByteArray::fromRawData(sql, qsizetype(qstrlen(sql)));
+    auto it = m_internal.constFind(key);
+    if (it != m_internal.constEnd()) {
+        sqlite3_reset(it.value());
+        return it.value();
+    }
+    sqlite3_stmt *st = nullptr;
+    const bool guard = m_guard;
+    m_guard = false;
+    const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    m_guard = guard;
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    m_internal.insert(QByteArray(sql), st);
+    return st;
+}
+
+bool SqliteEngine::exec(const char *sql)
+{
+    sqlite3_stmt *st = internalStatement(sql);
+    if (!st)
+        return false;
+    // A step may prepare the statement again after a schema change: not under the guard.
+    const bool guard = m_guard;
+    m_guard = false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(st);
+    m_guard = guard;
+    return rc == SQLITE_DONE;
+}
+
+void SqliteEngine::rollback()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        exec("ROLLBACK");
+}
+
+QString SqliteEngine::translateUnique(const QString &message)
+{
+    // "UNIQUE constraint failed: D1802.WL_ID, D1802.CK_ID"
+    static const QLatin1String prefix("UNIQUE constraint failed: ");
+    if (!message.startsWith(prefix))
+        return message;
+    QString table;
+    QStringList columns;
+    const QStringList parts = message.mid(prefix.size()).split(QLatin1Char(','));
+    for (const QString &part : parts) {
+        const QString p = part.trimmed();
+        const int dot = p.indexOf(QLatin1Char('.'));
+        if (dot < 0)
+            return message;
+        table = p.left(dot);
+        columns.append(p.mid(dot + 1).toUpper());
+    }
+    sqlite3_stmt *st = internalStatement(
+        "SELECT COLUMNS, CONSTRAINT_NAME FROM SYS_CONSTRAINT WHERE upper(TABLE_NAME) = upper(?1)");
+    if (!st)
+        return message;
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    QString name;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList keyColumns;
+        const QString cols = columnValue(st, 0).toString();
+        for (const QString &c : cols.split(QLatin1Char(',')))
+            keyColumns.append(c.trimmed().toUpper());
+        if (keyColumns == columns) {
+            name = columnValue(st, 1).toString();
+            break;
+        }
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (name.isEmpty())
+        return message;
+    const QString kind = name.startsWith(QLatin1String("PK_"), Qt::CaseInsensitive)
+        ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE KEY");
+    return QStringLiteral("Violation of %1 constraint '%2'. %3").arg(kind, name, message);
+}
+
+QString SqliteEngine::errorText(int rc)
+{
+    if (m_functions.raised)
+        return m_functions.raisedText;
+    if (m_refusedStatement)
+        return QStringLiteral("A batch may not begin or end transactions nor attach databases");
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("資料庫已被鎖定 (%1)").arg(message);
+    if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+        return translateUnique(message);
+    return message;
+}
+
+bool SqliteEngine::runStatement(sqlite3_stmt *st, ResultSet *rows, QString *error)
+{
+    const int columnCount = sqlite3_column_count(st);
+    ResultSet result;
+    QVector<bool> typeKnown;
+    if (columnCount > 0 && rows) {
+        result.columns.resize(columnCount);
+        typeKnown.resize(columnCount);
+        for (int i = 0; i < columnCount; ++i) {
+            ResultColumn &c = result.columns[i];
+            c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+            c.declaredType = QString::fromUtf8(sqlite3_column_decltype(st, i));
+            bool known = false;
+            c.type = typeFromDeclared(c.declaredType, &known);
+            typeKnown[i] = known;
+            c.width = widthFromDeclared(c.declaredType);
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!rows || columnCount == 0)
+            continue;
+        QVector<QVariant> row(columnCount);
+        for (int i = 0; i < columnCount; ++i) {
+            row[i] = columnValue(st, i);
+            if (!typeKnown.at(i) && row.at(i).isValid()) {
+                result.columns[i].type = typeFromValue(sqlite3_column_type(st, i));
+                typeKnown[i] = true;
+            }
+        }
+        result.rows.append(row);
+    }
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = errorText(rc);
+        sqlite3_reset(st);
+        return false;
+    }
+    sqlite3_reset(st);
+    if (rows && columnCount > 0)
+        *rows = std::move(result);
+    return true;
+}
+
+bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *error)
+{
+    const char *tail = utf8.constData();
+    const char *end = tail + utf8.size();
+    m_functions.raised = false;
+    m_refusedStatement = false;
+    m_guard = true;
+    // A single statement that callers send again and again is kept prepared.
+    auto cached = m_cache.constFind(utf8);
+    if (cached != m_cache.constEnd()) {
+        const bool ok = runStatement(cached.value(), rows, error);
+        m_guard = false;
+        return ok;
+    }
+    bool first = true;
+    while (tail < end) {
+        sqlite::ParameterizedInsert insert;
+        sqlite3_stmt *shaped = nullptr;
+        if (sqlite::parameterizeInsert(tail, end, &insert)
+            && (shaped = shapeStatement(insert.shape))) {
+            for (int i = 0; i < insert.values.size(); ++i) {
+                const QVariant &v = insert.values.at(i);
+                if (!v.isValid()) {
+                    sqlite3_bind_null(shaped, i + 1);
+                } else if (v.typeId() == QMetaType::LongLong) {
+                    sqlite3_bind_int64(shaped, i + 1, v.toLongLong());
+                } else if (v.typeId() == QMetaType::Double) {
+                    sqlite3_bind_double(shaped, i + 1, v.toDouble());
+                } else {
+                    const QByteArray text = v.toByteArray();
+                    sqlite3_bind_text(shaped, i + 1, text.constData(), int(text.size()),
+                                      SQLITE_TRANSIENT);
+                }
+            }
+            const bool ok = runStatement(shaped, rows, error);
+            sqlite3_clear_bindings(shaped);
+            first = false;
+            tail = insert.end;
+            if (!ok) {
+                m_guard = false;
+                return false;
+            }
+            continue;
+        }
+        sqlite3_stmt *st = nullptr;
+        const char *next = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, tail, int(end - tail), &st, &next);
+        if (rc != SQLITE_OK) {
+            if (error)
+                *error = errorText(rc);
+            sqlite3_finalize(st);
+            m_guard = false;
+            return false;
+        }
+        const bool whole = first && onlySpace(next, end);
+        first = false;
+        tail = next;
+        if (!st)
+            continue;   // blanks or a comment
+        const bool ok = runStatement(st, rows, error);
+        if (whole && ok) {
+            if (m_cache.size() >= kStatementCacheSize)
+                clearCache();
+            m_cache.insert(utf8, st);
+        } else {
+            sqlite3_finalize(st);
+        }
+        if (!ok) {
+            m_guard = false;
+            return false;
+        }
+    }
+    m_guard = false;
+    return true;
+}
+
+bool SqliteEngine::stockCheck(QString *error)
+{
+    sqlite3_stmt *check = internalStatement("SELECT MSG FROM V_STOCK_SHORT LIMIT 1");
+    if (!check)
+        return true;   // the schema has no check
+    const int rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        *error = columnValue(check, 0).toString();
+        sqlite3_reset(check);
+        return false;
+    }
+    sqlite3_reset(check);
+    if (rc != SQLITE_DONE) {
+        *error = errorText(rc);
+        return false;
+    }
+    if (!exec("DELETE FROM SYS_STOCK_TOUCH")) {
+        *error = errorText(sqlite3_errcode(m_db));
+        return false;
+    }
+    return true;
+}
+
+QString SqliteEngine::runBatch(const QString &sql)
+{
+    if (!m_db)
+        return QStringLiteral("The account set is not open");
+    m_functions.raised = false;
+    m_refusedStatement = false;
+    if (!exec("BEGIN IMMEDIATE"))
+        return errorText(sqlite3_errcode(m_db));
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(m_db);
+    QString error;
+    bool ok = runText(sql.toUtf8(), nullptr, &error);
+    if (ok && sqlite3_total_changes64(m_db) != changesBefore)
+        ok = stockCheck(&error);
+    if (ok && !exec("COMMIT")) {
+        error = errorText(sqlite3_errcode(m_db));
+        ok = false;
+    }
+    if (!ok) {
+        rollback();
+        return error;
+    }
+    return QStringLiteral("Y");
+}
+
+bool SqliteEngine::query(const QString &sql, ResultSet *out, QString *error)
+{
+    if (!m_db) {
+        if (error)
+            *error = QStringLiteral("The account set is not open");
+        return false;
+    }
+    m_functions.raised = false;
+    m_refusedStatement = false;
+    if (!exec("BEGIN")) {
+        if (error)
+            *error = errorText(sqlite3_errcode(m_db));
+        return false;
+    }
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(m_db);
+    ResultSet rows;
+    QString message;
+    bool ok = runText(sql.toUtf8(), &rows, &message);
+    if (ok && sqlite3_total_changes64(m_db) != changesBefore)
+        ok = stockCheck(&message);
+    if (ok && !exec("COMMIT")) {
+        message = errorText(sqlite3_errcode(m_db));
+        ok = false;
+    }
+    if (!ok) {
+        rollback();
+        if (error)
+            *error = message;
+        return false;
+    }
+    if (out)
+        *out = std::move(rows);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<Engine> makeSqliteEngine()
+{
+    return std::make_unique<SqliteEngine>();
+}
+
+} // namespace zarvo

@@ -1,0 +1,534 @@
+// The database's own logic: stock moved by every document line, the end-of-batch refusal of
+// negative stock, the moving average cost, head deletes, SUMMONEY and the document views.
+
+#include "platform/testutil/documentbatch.h"
+#include "platform/testutil/testaccountset.h"
+
+#include <QTest>
+
+using namespace zarvo;
+using namespace zarvo::testutil;
+
+using Quantities = QVector<int>;
+Q_DECLARE_METATYPE(zarvo::testutil::DocumentKind)
+
+namespace {
+
+const QString kYes = QStringLiteral("Y");
+
+Quantities plus(const Quantities &base, const Quantities &q, int sign)
+{
+    Quantities out = base;
+    out.resize(10);
+    for (int k = 0; k < q.size(); ++k)
+        out[k] += sign * q.at(k);
+    return out;
+}
+
+int total(const Quantities &q)
+{
+    int sum = 0;
+    for (int v : q)
+        sum += v;
+    return sum;
+}
+
+DocumentLine line(const QString &kId, const QString &colId, const Quantities &qty,
+                  const QString &price = QStringLiteral("50"))
+{
+    DocumentLine l;
+    l.kId = kId;
+    l.colId = colId;
+    l.qty = qty;
+    l.price = price;
+    return l;
+}
+
+Document document(const QString &noid, const QString &ckId, QVector<DocumentLine> lines,
+                  const QString &ckIdIn = QString())
+{
+    Document d;
+    d.noid = noid;
+    d.ckId = ckId;
+    d.ckIdIn = ckIdIn;
+    d.partner = QStringLiteral("S01");
+    d.lines = std::move(lines);
+    return d;
+}
+
+} // namespace
+
+class TestStock : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void documentLifecycle_data();
+    void documentLifecycle();
+    void negativeStockRefused_data();
+    void negativeStockRefused();
+    void editOfPartlySoldReceipt();
+    void alreadyNegativeSlotMayRise();
+    void directStockWritesChecked();
+    void pseudoGoodsMoveNothing();
+    void movingAverageCost();
+    void settlementFollowsLines_data();
+    void settlementFollowsLines();
+    void receiptBarcodesAndTransferRows();
+
+private:
+    // Receives 10 of every size 0..4 of A100 colour 01 into warehouse 01 at 50.
+    void stockUp();
+    QString save(DocumentKind kind, const Document &doc, bool edit = false)
+    {
+        return m_set->run(saveBatch(kind, doc, edit));
+    }
+
+    std::unique_ptr<TestAccountSet> m_set;
+};
+
+void TestStock::init()
+{
+    m_set = std::make_unique<TestAccountSet>(QStringLiteral("stock-test"));
+    QVERIFY2(m_set->isValid(), qPrintable(m_set->error()));
+}
+
+void TestStock::cleanup()
+{
+    if (m_set) {
+        // The check's work table never keeps rows between batches.
+        QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM SYS_STOCK_TOUCH")).toInt(), 0);
+    }
+    m_set.reset();
+}
+
+void TestStock::stockUp()
+{
+    const Document receipt = document(QStringLiteral("R0"), QStringLiteral("01"),
+                                      {line(QStringLiteral("A100"), QStringLiteral("01"),
+                                            {10, 10, 10, 10, 10})});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, receipt), kYes);
+    QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")),
+             Quantities({10, 10, 10, 10, 10, 0, 0, 0, 0, 0}));
+    QCOMPARE(m_set->styleStock(QStringLiteral("A100")), 50);
+}
+
+void TestStock::documentLifecycle_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<int>("sign");        // effect on the document warehouse 01
+    QTest::addColumn<bool>("transfer");   // also the opposite effect on warehouse 02
+    QTest::addColumn<Quantities>("first");
+    QTest::addColumn<Quantities>("edited");
+
+    const Quantities a{1, 2, 3};
+    const Quantities b{0, 4, 0, 0, 1};
+    QTest::newRow("purchase receipt") << DocumentKind::PurchaseReceipt << 1 << false << a << b;
+    QTest::newRow("purchase return") << DocumentKind::PurchaseReturn << -1 << false << a << b;
+    QTest::newRow("sales") << DocumentKind::Sales << -1 << false << a << b;
+    QTest::newRow("sales return") << DocumentKind::SalesReturn << 1 << false << a << b;
+    QTest::newRow("transfer") << DocumentKind::Transfer << -1 << true << a << b;
+    QTest::newRow("stocktake gain") << DocumentKind::StocktakeGainLoss << 1 << false << a << b;
+    QTest::newRow("stocktake loss") << DocumentKind::StocktakeGainLoss << 1 << false
+                                    << Quantities{-1, -2} << Quantities{0, 0, -3, 1};
+    QTest::newRow("point-of-sale bill") << DocumentKind::PosBill << -1 << false << a << b;
+    QTest::newRow("point-of-sale return") << DocumentKind::PosBill << -1 << false
+                                          << Quantities{-1} << Quantities{0, -2};
+}
+
+void TestStock::documentLifecycle()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(int, sign);
+    QFETCH(bool, transfer);
+    QFETCH(Quantities, first);
+    QFETCH(Quantities, edited);
+    stockUp();
+    const QString wl = QStringLiteral("A10001");
+    const QString main = QStringLiteral("01");
+    const QString shop = QStringLiteral("02");
+    const Quantities base = m_set->stock(wl, main);
+    const int kcBase = m_set->styleStock(QStringLiteral("A100"));
+    const QString noid = QStringLiteral("00100000009");
+
+    auto check = [&](const Quantities &q, const char *step) {
+        const QByteArray where = QByteArray(step);
+        QCOMPARE(m_set->stock(wl, main), plus(base, q, sign));
+        if (transfer) {
+            QCOMPARE(m_set->stock(wl, shop), plus(Quantities(10, 0), q, 1));
+            QCOMPARE(m_set->styleStock(QStringLiteral("A100")), kcBase);
+        } else {
+            QVERIFY2(m_set->stock(wl, shop).isEmpty(), where.constData());
+            QCOMPARE(m_set->styleStock(QStringLiteral("A100")), kcBase + sign * total(q));
+        }
+    };
+
+    Document doc = document(noid, main, {line(QStringLiteral("A100"), QStringLiteral("01"), first)},
+                            transfer ? shop : QString());
+    QCOMPARE(save(kind, doc), kYes);
+    check(first, "saved");
+
+    // An edit updates the head, deletes the lines and inserts them again.
+    doc.lines = {line(QStringLiteral("A100"), QStringLiteral("01"), edited)};
+    QCOMPARE(save(kind, doc, true), kYes);
+    check(edited, "edited");
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NOID = '%2'")
+                               .arg(lineTable(kind), noid))
+                 .toInt(),
+             1);
+
+    // Deleting the head deletes its lines and moves the stock back.
+    QCOMPARE(m_set->run(deleteBatch(kind, noid)), kYes);
+    check(Quantities(10, 0), "deleted");
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NOID = '%2'")
+                               .arg(lineTable(kind), noid))
+                 .toInt(),
+             0);
+    // Whatever moved, the cost price of the style stays that of the receipts.
+    QCOMPARE(m_set->styleCost(QStringLiteral("A100")), 50.0);
+}
+
+void TestStock::negativeStockRefused_data()
+{
+    QTest::addColumn<DocumentKind>("kind");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<Quantities>("qty");
+    QTest::addColumn<bool>("refused");
+
+    const QString a = QStringLiteral("A100");   // negative stock not allowed
+    const QString b = QStringLiteral("B200");   // negative stock allowed
+    QTest::newRow("sales beyond stock") << DocumentKind::Sales << a << Quantities{11} << true;
+    QTest::newRow("sales of all stock") << DocumentKind::Sales << a << Quantities{10, 10} << false;
+    QTest::newRow("purchase return beyond")
+        << DocumentKind::PurchaseReturn << a << Quantities{0, 0, 0, 0, 12} << true;
+    QTest::newRow("transfer beyond") << DocumentKind::Transfer << a << Quantities{0, 11} << true;
+    QTest::newRow("bill beyond") << DocumentKind::PosBill << a << Quantities{0, 0, 11} << true;
+    QTest::newRow("stocktake loss beyond")
+        << DocumentKind::StocktakeGainLoss << a << Quantities{-11} << true;
+    QTest::newRow("sales of a size never received")
+        << DocumentKind::Sales << a << Quantities{0, 0, 0, 0, 0, 1} << true;
+    QTest::newRow("sales beyond, negative allowed") << DocumentKind::Sales << b << Quantities{11}
+                                                    << false;
+}
+
+void TestStock::negativeStockRefused()
+{
+    QFETCH(DocumentKind, kind);
+    QFETCH(QString, style);
+    QFETCH(Quantities, qty);
+    QFETCH(bool, refused);
+    stockUp();
+    const Document b200 = document(QStringLiteral("R1"), QStringLiteral("01"),
+                                   {line(QStringLiteral("B200"), QStringLiteral("01"),
+                                         {10, 10, 10, 10, 10})});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, b200), kYes);
+    const QString wl = style + QStringLiteral("01");
+    const Quantities before = m_set->stock(wl, QStringLiteral("01"));
+    const int kcBefore = m_set->styleStock(style);
+
+    // One batch with a harmless line first and the offending line last.
+    const Document doc = document(QStringLiteral("00100000010"), QStringLiteral("01"),
+                                  {line(QStringLiteral("B200"), QStringLiteral("01"), {0, 1}),
+                                   line(style, QStringLiteral("01"), qty)},
+                                  QStringLiteral("02"));
+    const QString answer = save(kind, doc);
+    if (!refused) {
+        QCOMPARE(answer, kYes);
+        return;
+    }
+    QVERIFY2(answer.contains(QStringLiteral("庫存不足")), qPrintable(answer));
+    QVERIFY2(answer.contains(wl), qPrintable(answer));
+    // Nothing of the batch stays: no head, no lines, no movement, no new stock row.
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(headTable(kind)))
+                 .toInt(),
+             kind == DocumentKind::PurchaseReceipt ? 2 : 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE NOID = '00100000010'")
+                               .arg(lineTable(kind)))
+                 .toInt(),
+             0);
+    QCOMPARE(m_set->stock(wl, QStringLiteral("01")), before);
+    QCOMPARE(m_set->styleStock(style), kcBefore);
+    QVERIFY(m_set->stock(wl, QStringLiteral("02")).isEmpty());
+}
+
+void TestStock::editOfPartlySoldReceipt()
+{
+    const QString wl = QStringLiteral("A10001");
+    Document receipt = document(QStringLiteral("R5"), QStringLiteral("01"),
+                                {line(QStringLiteral("A100"), QStringLiteral("01"), {10})});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, receipt), kYes);
+    const Document sale = document(QStringLiteral("S5"), QStringLiteral("01"),
+                                   {line(QStringLiteral("A100"), QStringLiteral("01"), {8})});
+    QCOMPARE(save(DocumentKind::Sales, sale), kYes);
+    QCOMPARE(m_set->stock(wl, QStringLiteral("01")).value(0), 2);
+
+    // Re-saving the receipt deletes its lines (stock -8 for a moment) and inserts them again.
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, receipt, true), kYes);
+    QCOMPARE(m_set->stock(wl, QStringLiteral("01")).value(0), 2);
+    // Raising the quantity is fine, lowering it below what was sold is not.
+    receipt.lines[0].qty = {12};
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, receipt, true), kYes);
+    QCOMPARE(m_set->stock(wl, QStringLiteral("01")).value(0), 4);
+    receipt.lines[0].qty = {7};
+    QVERIFY(save(DocumentKind::PurchaseReceipt, receipt, true)
+                .contains(QStringLiteral("庫存不足")));
+    QCOMPARE(m_set->stock(wl, QStringLiteral("01")).value(0), 4);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT S0 FROM D8101A WHERE NOID = 'R5'")).toInt(), 12);
+    // Deleting it altogether is refused too.
+    QVERIFY(m_set->run(deleteBatch(DocumentKind::PurchaseReceipt, QStringLiteral("R5")))
+                .contains(QStringLiteral("庫存不足")));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D8101A WHERE NOID = 'R5'")).toInt(),
+             1);
+}
+
+void TestStock::alreadyNegativeSlotMayRise()
+{
+    // A row that went negative while allowed, then was locked against negative stock.
+    const QString wl = QStringLiteral("A10002");
+    QCOMPARE(m_set->run(QStringLiteral("INSERT INTO D1801 (WL_ID, K_ID, COL_ID) "
+                                       "VALUES ('A10002', 'A100', '02');"
+                                       "INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC) "
+                                       "VALUES ('A10002', '01', 1);")),
+             kYes);
+    const Document sale = document(QStringLiteral("S6"), QStringLiteral("01"),
+                                   {line(QStringLiteral("A100"), QStringLiteral("02"), {5})});
+    QCOMPARE(save(DocumentKind::Sales, sale), kYes);
+    QCOMPARE(m_set->run(QStringLiteral("UPDATE D1802 SET CHECK_KC = 0 WHERE WL_ID = 'A10002'")),
+             kYes);
+    // Rising but still negative: accepted. Falling further: refused.
+    const Document receipt = document(QStringLiteral("R6"), QStringLiteral("01"),
+                                      {line(QStringLiteral("A100"), QStringLiteral("02"), {2})});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, receipt), kYes);
+    QCOMPARE(m_set->stock(wl, QStringLiteral("01")).value(0), -3);
+    const Document more = document(QStringLiteral("S7"), QStringLiteral("01"),
+                                   {line(QStringLiteral("A100"), QStringLiteral("02"), {1})});
+    QVERIFY(save(DocumentKind::Sales, more).contains(QStringLiteral("庫存不足")));
+    QCOMPARE(m_set->stock(wl, QStringLiteral("01")).value(0), -3);
+}
+
+void TestStock::directStockWritesChecked()
+{
+    stockUp();
+    // The stock repair writes K0..K9 itself; a row that may not go negative is still guarded.
+    QVERIFY(m_set->run(QStringLiteral("UPDATE D1802 SET K1 = -1 WHERE WL_ID = 'A10001'"))
+                .contains(QStringLiteral("庫存不足")));
+    QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")).value(1), 10);
+    QCOMPARE(m_set->run(QStringLiteral("UPDATE D1802 SET CHECK_KC = 1 WHERE WL_ID = 'A10001';"
+                                       "UPDATE D1802 SET K1 = -1 WHERE WL_ID = 'A10001'")),
+             kYes);
+    QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")).value(1), -1);
+}
+
+void TestStock::pseudoGoodsMoveNothing()
+{
+    const QStringList pseudo{QStringLiteral("Z"), QStringLiteral("ZZZZZ"), QStringLiteral("ZZZZC")};
+    stockUp();
+    // The point of sale adds the pseudo goods' goods-colour and stock rows before its lines.
+    QString batch;
+    for (const QString &code : pseudo)
+        batch += QStringLiteral("INSERT INTO D1801 (WL_ID) SELECT '%1' WHERE NOT EXISTS "
+                                "(SELECT 1 FROM D1801 WHERE WL_ID = '%1');"
+                                "INSERT INTO D1802 (WL_ID, CK_ID) SELECT '%1', '01' WHERE NOT "
+                                "EXISTS (SELECT 1 FROM D1802 WHERE WL_ID = '%1' AND CK_ID = '01');")
+                     .arg(code);
+    Document bill = document(QStringLiteral("00100000020"), QStringLiteral("01"), {});
+    for (const QString &code : pseudo) {
+        DocumentLine l;
+        l.kId = code;
+        l.qty = {1, 2};   // even with quantities, pseudo goods move nothing
+        l.price = QStringLiteral("-5");
+        bill.lines.append(l);
+    }
+    bill.lines.append(line(QStringLiteral("A100"), QStringLiteral("01"), {1}));
+    QCOMPARE(m_set->run(batch + saveBatch(DocumentKind::PosBill, bill, false)), kYes);
+    for (const QString &code : pseudo)
+        QCOMPARE(m_set->stock(code, QStringLiteral("01")), Quantities(10, 0));
+    QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")).value(0), 9);
+    QCOMPARE(m_set->run(deleteBatch(DocumentKind::PosBill, bill.noid)), kYes);
+    for (const QString &code : pseudo)
+        QCOMPARE(m_set->stock(code, QStringLiteral("01")), Quantities(10, 0));
+    QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")).value(0), 10);
+}
+
+void TestStock::movingAverageCost()
+{
+    const QString a = QStringLiteral("A100");
+    auto receipt = [&](const QString &noid, int qty, const QString &price) {
+        return save(DocumentKind::PurchaseReceipt,
+                    document(noid, QStringLiteral("01"),
+                             {line(a, QStringLiteral("01"), {qty}, price)}));
+    };
+    QCOMPARE(receipt(QStringLiteral("R1"), 10, QStringLiteral("50")), kYes);
+    QCOMPARE(m_set->styleCost(a), 50.0);
+    QCOMPARE(m_set->styleMoney(a), 500.0);
+    // Two colours and two warehouses share the style's average.
+    const Document second = document(QStringLiteral("R2"), QStringLiteral("02"),
+                                     {line(a, QStringLiteral("02"), {4}, QStringLiteral("80")),
+                                      line(a, QStringLiteral("01"), {0, 6}, QStringLiteral("80"))});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, second), kYes);
+    QCOMPARE(m_set->styleStock(a), 20);
+    QCOMPARE(m_set->styleCost(a), 65.0);
+    QCOMPARE(m_set->styleMoney(a), 1300.0);
+
+    // A sale keeps the average; the save reprices its lines from it.
+    const Document sale = document(QStringLiteral("S1"), QStringLiteral("01"),
+                                   {line(a, QStringLiteral("01"), {5}, QStringLiteral("120"))});
+    QCOMPARE(save(DocumentKind::Sales, sale), kYes);
+    QCOMPARE(m_set->styleCost(a), 65.0);
+    QCOMPARE(m_set->styleMoney(a), 975.0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT DJ FROM D8201A WHERE NOID = 'S1'")).toDouble(),
+             65.0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT MONEY FROM D8201A WHERE NOID = 'S1'"))
+                 .toDouble(),
+             325.0);
+
+    // Deleting a receipt takes its amount back out of the cost amount: (975 - 800) / 5 = 35.
+    QCOMPARE(m_set->run(deleteBatch(DocumentKind::PurchaseReceipt, QStringLiteral("R2"))), kYes);
+    QCOMPARE(m_set->styleStock(a), 5);
+    QCOMPARE(m_set->styleCost(a), 35.0);
+    QCOMPARE(m_set->styleMoney(a), 175.0);
+
+    // A receipt into negative stock starts the average afresh from its own price.
+    const QString b = QStringLiteral("B200");
+    QCOMPARE(save(DocumentKind::Sales, document(QStringLiteral("S2"), QStringLiteral("01"),
+                                                {line(b, QStringLiteral("01"), {3})})),
+             kYes);
+    QCOMPARE(m_set->styleStock(b), -3);
+    QCOMPARE(save(DocumentKind::PurchaseReceipt,
+                  document(QStringLiteral("R3"), QStringLiteral("01"),
+                           {line(b, QStringLiteral("01"), {0, 0, 5}, QStringLiteral("40"))})),
+             kYes);
+    QCOMPARE(m_set->styleStock(b), 2);
+    QCOMPARE(m_set->styleCost(b), 40.0);
+    QCOMPARE(m_set->styleMoney(b), 80.0);
+    // Uneven averages are kept to 4 decimals: (2 x 40 + 3 x 41) / 5 = 40.6; (5 x 40.6 + 10) / 6.
+    QCOMPARE(save(DocumentKind::PurchaseReceipt,
+                  document(QStringLiteral("R4"), QStringLiteral("01"),
+                           {line(b, QStringLiteral("01"), {3}, QStringLiteral("41"))})),
+             kYes);
+    QCOMPARE(m_set->styleCost(b), 40.6);
+    QCOMPARE(save(DocumentKind::PurchaseReceipt,
+                  document(QStringLiteral("R7"), QStringLiteral("01"),
+                           {line(b, QStringLiteral("01"), {1}, QStringLiteral("10"))})),
+             kYes);
+    QCOMPARE(m_set->styleCost(b), 35.5);
+    QCOMPARE(save(DocumentKind::PurchaseReceipt,
+                  document(QStringLiteral("R8"), QStringLiteral("01"),
+                           {line(b, QStringLiteral("01"), {1}, QStringLiteral("1"))})),
+             kYes);
+    QCOMPARE(m_set->styleCost(b), 30.5714);   // (6 x 35.5 + 1) / 7 = 30.571428...
+}
+
+void TestStock::settlementFollowsLines_data()
+{
+    QTest::addColumn<QString>("docHead");     // the settled document
+    QTest::addColumn<QString>("payHead");
+    QTest::addColumn<QString>("link");        // line column naming the settled document
+    QTest::newRow("sales receipt") << QStringLiteral("D8201") << QStringLiteral("D631")
+                                   << QStringLiteral("D8102NOID");
+    QTest::newRow("purchase payment") << QStringLiteral("D8101") << QStringLiteral("D641")
+                                      << QStringLiteral("D8202NOID");
+}
+
+void TestStock::settlementFollowsLines()
+{
+    QFETCH(QString, docHead);
+    QFETCH(QString, payHead);
+    QFETCH(QString, link);
+    const QString sum = QStringLiteral("SELECT SUMMONEY FROM %1 WHERE NOID = 'D1'").arg(docHead);
+    QCOMPARE(m_set->run(QStringLiteral("INSERT INTO %1 (T, NOID, KH_GYS_ID, CK_ID, BDATE, JY_ID, "
+                                       "USER_ID, TOLMONEY) VALUES ('1', 'D1', 'C01', '01', "
+                                       "'2026-01-05', '2', 'admin', '1000');"
+                                       "INSERT INTO %1 (T, NOID, KH_GYS_ID, CK_ID, BDATE, JY_ID, "
+                                       "USER_ID, TOLMONEY) VALUES ('1', 'D2', 'C01', '01', "
+                                       "'2026-01-05', '2', 'admin', '1000');")
+                            .arg(docHead)),
+             kYes);
+    QCOMPARE(m_set->scalar(sum).toDouble(), 0.0);
+    const QString pay = QStringLiteral(
+        "INSERT INTO %1 (T, NOID, KH_GYS_ID, JY_KM, KM_ID, JY_ID, MONEY, BDATE, USER_ID) "
+        "VALUES (1, '%2', 'C01', 0, '1001', '1', '%3', '2026-01-06', 'admin');"
+        "INSERT INTO %1A (NOID, %4, KH_GYS_ID, MONEY) VALUES ('%2', 'D1', 'C01', '%5');"
+        "INSERT INTO %1A (NOID, %4, KH_GYS_ID, MONEY) VALUES ('%2', 'D2', 'C01', '%6');");
+    QCOMPARE(m_set->run(pay.arg(payHead, QStringLiteral("P1"), QStringLiteral("350.50"), link,
+                                QStringLiteral("300.25"), QStringLiteral("50.25"))),
+             kYes);
+    QCOMPARE(m_set->scalar(sum).toDouble(), 300.25);
+    QCOMPARE(m_set->run(pay.arg(payHead, QStringLiteral("P2"), QStringLiteral("100"), link,
+                                QStringLiteral("99.5"), QStringLiteral("0.5"))),
+             kYes);
+    QCOMPARE(m_set->scalar(sum).toDouble(), 399.75);
+    // An edited line moves the difference.
+    QCOMPARE(m_set->run(QStringLiteral("UPDATE %1A SET MONEY = '100.5' WHERE NOID = 'P2' "
+                                       "AND %2 = 'D1'")
+                            .arg(payHead, link)),
+             kYes);
+    QCOMPARE(m_set->scalar(sum).toDouble(), 400.75);
+    // Deleting a receipt head takes its lines and their amounts away.
+    QCOMPARE(m_set->run(QStringLiteral("delete from %1 Where NOID='P1'").arg(payHead)), kYes);
+    QCOMPARE(m_set->scalar(sum).toDouble(), 100.5);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM %1A WHERE NOID = 'P1'")
+                               .arg(payHead))
+                 .toInt(),
+             0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT SUMMONEY FROM %1 WHERE NOID = 'D2'")
+                               .arg(docHead))
+                 .toDouble(),
+             0.5);
+    QCOMPARE(m_set->run(QStringLiteral("delete from %1 Where NOID='P2'").arg(payHead)), kYes);
+    QCOMPARE(m_set->scalar(sum).toDouble(), 0.0);
+}
+
+void TestStock::receiptBarcodesAndTransferRows()
+{
+    // A100 makes barcodes by rule 2 (style + colour mark + size mark), B200 by rule 0 (style).
+    const Document receipt = document(
+        QStringLiteral("R9"), QStringLiteral("01"),
+        {line(QStringLiteral("A100"), QStringLiteral("01"), {2, 0, 3}),
+         line(QStringLiteral("A100"), QStringLiteral("02"), {0, 1}),
+         line(QStringLiteral("A100"), QStringLiteral("01"), {1}),
+         line(QStringLiteral("B200"), QStringLiteral("01"), {0, 4, 4})});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, receipt), kYes);
+    ResultSet rs;
+    QString error;
+    QVERIFY2(m_set->engine().query(QStringLiteral("SELECT WL_ID || ':' || M_INDEX || ':' || TM "
+                                                  "FROM D1809 ORDER BY WL_ID, M_INDEX"),
+                                   &rs, &error),
+             qPrintable(error));
+    QStringList barcodes;
+    for (const QVector<QVariant> &row : std::as_const(rs.rows))
+        barcodes << row.at(0).toString();
+    QCOMPARE(barcodes, QStringList({QStringLiteral("A10001:0:A100B1"),
+                                    QStringLiteral("A10001:2:A100B3"),
+                                    QStringLiteral("A10002:1:A100W2"),
+                                    QStringLiteral("B20001:0:B200")}));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D1801")).toInt(), 3);
+    QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")),
+             Quantities({3, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
+
+    // A transfer line has two stock rows, out and in; the in row exists before anything arrives.
+    const Document transfer = document(QStringLiteral("T1"), QStringLiteral("01"),
+                                       {line(QStringLiteral("B200"), QStringLiteral("01"), {0, 1})},
+                                       QStringLiteral("02"));
+    QVERIFY2(m_set->engine().query(QStringLiteral("SELECT count(*) FROM V_D8303A"), &rs, &error),
+             qPrintable(error));
+    QCOMPARE(save(DocumentKind::Transfer, transfer), kYes);
+    QVERIFY2(m_set->engine().query(QStringLiteral("SELECT WL_ID, K_ID, CK_ID FROM V_D8303A "
+                                                  "WHERE NOID = 'T1' ORDER BY CK_ID"),
+                                   &rs, &error),
+             qPrintable(error));
+    QCOMPARE(rs.rowCount(), 2);
+    QCOMPARE(rs.value(0, QStringLiteral("ck_id")).toString(), QStringLiteral("01"));
+    QCOMPARE(rs.value(1, QStringLiteral("ck_id")).toString(), QStringLiteral("02"));
+    QCOMPARE(rs.value(1, QStringLiteral("k_id")).toString(), QStringLiteral("B200"));
+    QCOMPARE(m_set->stock(QStringLiteral("B20001"), QStringLiteral("02")).value(1), 1);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT CHECK_KC FROM D1802 WHERE WL_ID = 'B20001' "
+                                          "AND CK_ID = '02'"))
+                 .toInt(),
+             1);
+}
+
+QTEST_GUILESS_MAIN(TestStock)
+#include "test_stock.moc"
