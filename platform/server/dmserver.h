@@ -5,26 +5,54 @@
 #include "protocol.h"
 
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace zarvo {
 
-// One per connection, or one per in-process caller. Data calls other than the log-in are
-// answered only once `loggedIn` is true.
+class Engine;
+
+// One per connection, or one per in-process caller. Data calls other than the log-in and the
+// version query are answered only once `loggedIn` is true.
 struct Session {
     quint64 id = 0;
     bool loggedIn = false;
-    QString userId;
+    bool inProcess = false; // in-process caller: an account set that cannot open answers ERRID
+    QString userId;         // set by a successful log-in only
     QString userName;
-    QString dbName;     // account set the session logged in to
+    QString dbName;         // account set the session logged in to
     QString version;
-    QString adapters;   // deciphered adapter text of the announcement
-    QString posMark;    // "" back office, "*" point of sale
+    QString adapters;       // deciphered adapter text of the announcement
+    QString posMark;        // "" back office, "*" point of sale
     QString guid;
-    QString peer;       // "127.0.0.1:51234", "" in process
+    QString peer;           // "127.0.0.1:51234", "" in process
+    QString announcedUser;  // "user id user name" of "Connect"/"RECONNECT" (shown, not trusted)
+    QString announcedDb;    // "database version" of the announcement
+    QString loginLogGuid;   // SYS_LOG_LOGIN row the server opened for this session, "" none
 };
+
+// Texts of the server module's own refusals (the callers may compare with them).
+QString notLoggedInText();          // a data call before the log-in
+QString unknownProcedureText(const QString &name);
+
+// A C++ implementation of a stored procedure, run for "EXEC name @a=v,@b='x'" through opensql.
+// The parameters keep their order; quoted values arrive unquoted (doubled quotes undone).
+struct ProcedureCall {
+    Engine &engine;
+    const Session &session;
+    QString name;
+    QVector<QPair<QString, QString>> params;   // ("@a", "v")
+    QString value(const QString &param) const;  // without regard to case, "" when absent
+};
+using Procedure = std::function<DataReply(ProcedureCall &call)>;
+
+// Parses "EXEC name @a=v,@b='x'" (also "EXECUTE", any case); false when `sql` is no such call.
+bool parseExecCall(const QString &sql, QString *name, QVector<QPair<QString, QString>> *params,
+                   QString *error);
 
 class TDmServer : public QObject {
     Q_OBJECT
@@ -35,20 +63,51 @@ public:
     // Account sets are files <dataDir>/<name>.db; a name is letters, digits and "_" only.
     void setDataDir(const QString &dir);
     QString dataDir() const;
+    static bool isValidAccountSetName(const QString &name);
+    QString accountSetPath(const QString &name) const;   // "" for an invalid name
+    QStringList accountSets() const;                      // names of the files in the data dir
 
-    // Answers one data call (see DataRequest::call) for `session`.
+    // Answer of "version"/"getintipadd": the newest version text, "" when none is configured.
+    void setNewestVersion(const QString &text);
+    // Key under which the adapter text of an announcement is enciphered.
+    void setAnnouncementKey(const QString &key);
+    // Longest packed frame accepted on the ports; a longer one closes that connection.
+    void setMaxFrameBytes(qint64 bytes);
+    qint64 maxFrameBytes() const;
+
+    // Procedures by name (without regard to case); a later registration replaces an earlier one.
+    void registerProcedure(const QString &name, Procedure procedure);
+
+    // A fresh session with its own id (in-process callers; the ports make their own).
+    Session newSession(bool inProcess);
+
+    // Answers one data call (see DataRequest::call) for `session`. Thread-safe: calls on one
+    // account set run one at a time; `session` must not be used by two threads at once.
     DataReply handle(Session &session, const DataRequest &request);
 
-    // Network installation: listens on the data and message ports.
+    // Ends a session ("CLOSE", a lost connection): closes its log-in log row, drops its locks and
+    // its log-in.
+    void endSession(Session &session);
+
+    // Network installation: listens on the data and message ports (0: any free port).
     bool listen(quint16 dataPort, quint16 msgPort, QString *error);
     void stopListening();
+    quint16 dataPort() const;   // the ports actually listened on, 0 when not listening
+    quint16 msgPort() const;
+    int connectionCount() const;
+    // The sessions of the open connections, in the order they came (on the server's thread).
+    QVector<Session> connectedSessions() const;
 
     bool isDbOpen() const;
     void closeDb();
 
+signals:
+    void connectionCountChanged(int count);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;
+    friend class TDmServerConnection;
 };
 
 } // namespace zarvo

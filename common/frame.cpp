@@ -1,0 +1,272 @@
+#include "common/frame.h"
+
+#include "common/adapter.h"
+#include "common/cipher.h"
+#include "common/cp950.h"
+#include "common/session_globals.h"
+#include "common/silentabort.h"
+
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <limits>
+
+namespace zarvo {
+
+namespace {
+
+constexpr qint64 kHeartbeatBody = 10;
+constexpr qint64 kTextLimitCeiling = qint64(1) << 30;
+
+std::string zlibMessage(const char *what, int code, const z_stream &stream)
+{
+    std::string text = what;
+    text += ": ";
+    text += stream.msg != nullptr ? stream.msg : zError(code);
+    return text;
+}
+
+// Unpacks as much as the bytes allow. Returns Z_STREAM_END for a whole stream, Z_OK or
+// Z_BUF_ERROR when the bytes ended before the stream did, or an error code.
+int inflateInto(const QByteArray &packed, qint64 maxBytes, QByteArray *out, std::string *error)
+{
+    z_stream stream{};
+    int rc = inflateInit(&stream);
+    if (rc != Z_OK) {
+        *error = zlibMessage("zlib", rc, stream);
+        return rc;
+    }
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+    char chunk[16384];
+    for (;;) {
+        stream.next_out = reinterpret_cast<Bytef *>(chunk);
+        stream.avail_out = sizeof chunk;
+        rc = inflate(&stream, Z_NO_FLUSH);
+        const qint64 produced = qint64(sizeof chunk - stream.avail_out);
+        if (produced > 0) {
+            if (out->size() + produced > maxBytes) {
+                *error = "zlib: the unpacked data is larger than allowed";
+                rc = Z_MEM_ERROR;
+                break;
+            }
+            out->append(chunk, produced);
+        }
+        if (rc == Z_STREAM_END)
+            break;
+        if (rc == Z_BUF_ERROR || (rc == Z_OK && stream.avail_in == 0 && produced == 0)) {
+            rc = Z_BUF_ERROR;
+            *error = "zlib: the data ends before the stream does";
+            break;
+        }
+        if (rc != Z_OK) {
+            *error = zlibMessage("zlib", rc, stream);
+            break;
+        }
+    }
+    inflateEnd(&stream);
+    return rc;
+}
+
+} // namespace
+
+QByteArray deflateZlib(const QByteArray &plain)
+{
+    uLongf size = compressBound(uLong(plain.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    const int rc = compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                             reinterpret_cast<const Bytef *>(plain.constData()),
+                             uLong(plain.size()), Z_DEFAULT_COMPRESSION);
+    if (rc != Z_OK)
+        throw ZlibError(std::string("zlib: ") + zError(rc));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+QByteArray inflateZlib(const QByteArray &packed, qint64 maxBytes)
+{
+    QByteArray out;
+    std::string error;
+    if (inflateInto(packed, maxBytes, &out, &error) != Z_STREAM_END)
+        throw ZlibError(error);
+    return out;
+}
+
+QByteArray frameText(const QStringList &fields)
+{
+    QString text;
+    for (int i = 0; i < kFrameFields; ++i) {
+        if (i > 0)
+            text += QLatin1String(kFrameSeparator);
+        text += fields.value(i);
+    }
+    return toCp950(text);
+}
+
+QStringList splitFrameText(const QByteArray &text)
+{
+    return fromCp950(text).split(QLatin1String(kFrameSeparator));
+}
+
+bool isHeartbeat(const QString &command)
+{
+    return command == QLatin1String("0") || command == QLatin1String("00");
+}
+
+QByteArray encodeFrame(const QStringList &fields)
+{
+    QByteArray body = deflateZlib(frameText(fields));
+    if (isHeartbeat(fields.value(0)))
+        body.truncate(kHeartbeatBody);
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian(quint32(body.size()), frame.data());
+    frame += body;
+    return frame;
+}
+
+FrameDecoder::FrameDecoder(qint64 maxFrameBytes, qint64 maxTextBytes)
+    : m_maxFrame(maxFrameBytes > 0 ? maxFrameBytes : kDefaultMaxFrameBytes),
+      m_maxText(maxTextBytes > 0 ? maxTextBytes : qMin(m_maxFrame * 16, kTextLimitCeiling))
+{
+}
+
+void FrameDecoder::append(const QByteArray &bytes)
+{
+    append(bytes.constData(), bytes.size());
+}
+
+void FrameDecoder::append(const char *data, qint64 size)
+{
+    if (m_failed || size <= 0)
+        return;
+    if (m_pos > 0 && m_pos == m_buffer.size()) {
+        m_buffer.clear();
+        m_pos = 0;
+    } else if (m_pos > 65536 && m_pos * 2 > m_buffer.size()) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    m_buffer.append(data, size);
+}
+
+FrameDecoder::Result FrameDecoder::next(QStringList *fields)
+{
+    if (m_failed)
+        return Result::Error;
+    if (m_buffer.size() - m_pos < 4)
+        return Result::NeedMore;
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_pos);
+    if (qint64(length) > m_maxFrame) {
+        m_failed = true;
+        m_error = QStringLiteral("frame length %1 is above the limit of %2 bytes")
+                      .arg(length)
+                      .arg(m_maxFrame);
+        m_buffer.clear();
+        m_pos = 0;
+        return Result::Error;
+    }
+    if (m_buffer.size() - m_pos - 4 < qint64(length))
+        return Result::NeedMore;
+    const QByteArray body = m_buffer.mid(m_pos + 4, length);
+    m_pos += 4 + qint64(length);
+
+    QByteArray text;
+    std::string error;
+    const int rc = inflateInto(body, m_maxText, &text, &error);
+    if (rc == Z_STREAM_END) {
+        if (fields)
+            *fields = splitFrameText(text);
+        return Result::Frame;
+    }
+    if (length == kHeartbeatBody) {
+        // The cut-off body of "0" or "00": read what the ten bytes give of the command.
+        const QString command = fromCp950(text).section(QLatin1String(kFrameSeparator), 0, 0);
+        if (fields) {
+            *fields = QStringList(kFrameFields, QString());
+            (*fields)[0] = command == QLatin1String("0") && text.contains(kFrameSeparator)
+                               ? command
+                               : QStringLiteral("00");
+        }
+        return Result::Heartbeat;
+    }
+    m_failed = true;
+    m_error = QStringLiteral("frame body cannot be unpacked (%1)")
+                  .arg(QString::fromStdString(error));
+    m_buffer.clear();
+    m_pos = 0;
+    return Result::Error;
+}
+
+void FrameDecoder::reset()
+{
+    m_buffer.clear();
+    m_pos = 0;
+    m_failed = false;
+    m_error.clear();
+}
+
+} // namespace zarvo
+
+bool lzma(QByteArray &Source, QByteArray &Target, bool Compress, int Level)
+{
+    Q_UNUSED(Level);   // always zlib's default level
+    if (Compress) {
+        Target += zarvo::deflateZlib(Source);
+        const quint64 length = quint64(Source.size());
+        Source = QByteArray(8, Qt::Uninitialized);
+        qToLittleEndian(length, Source.data());
+        return true;
+    }
+    if (Source.isEmpty())
+        return true;
+    Target = zarvo::inflateZlib(Source, std::numeric_limits<qsizetype>::max() / 2);
+    return true;
+}
+
+void TCPsend(zarvo::TcpCommandClient &Client, const QString &P1, const QString &P2,
+             const QString &P3, const QString &P4, const QString &P5, const QString &P6,
+             const QString &P7, const QString &P8, const QString &P9, const QString &P10)
+{
+    const bool heartbeat = zarvo::isHeartbeat(P1);
+    if (P1 == QLatin1String("00"))
+        msg_JMPTIME().touch();
+    else
+        G_JMPTIME().touch();
+
+    QByteArray text = zarvo::frameText({P1, P2, P3, P4, P5, P6, P7, P8, P9, P10});
+    QByteArray packed;
+    lzma(text, packed, true, 9);
+
+    // One lock from the connection test to the write: frames of two threads never interleave.
+    auto guard = Client.lock();
+    try {
+        if (!Client.connected()) {
+            if (!Client.connectToHost(5000))
+                throw zarvo::SocketError(Client.errorString().toStdString());
+            TCPsend(Client, QStringLiteral("Connect"), G_UserId().get() + QLatin1Char(' ')
+                                                           + G_UserName().get(),
+                    G_DbName().get() + QLatin1Char(' ') + G_VER().get(),
+                    QString::number(Client.tag()),
+                    EnCryptStr(GetAdapterAddress(0), zarvo::announcementKey()), G_POS().get(),
+                    G_guid().get());
+        }
+        QByteArray wire(4, Qt::Uninitialized);
+        if (!heartbeat) {
+            const quint32 n = quint32(packed.size());
+            if (G_SqlTextRich().isSet.load())
+                G_SqlTextRich().tag.store(n);
+            qToBigEndian(n, wire.data());
+            wire += packed;
+        } else {
+            qToBigEndian(quint32(10), wire.data());
+            wire += packed.left(10);
+        }
+        Client.sendAll(wire);
+    } catch (...) {
+        G_ConnectionLost().store(1);
+        Client.disconnect();
+        abortSilently();
+    }
+}

@@ -1,0 +1,6 @@
+#include "common/silentabort.h"
+
+void abortSilently()
+{
+    throw SilentAbort();
+}

@@ -1,0 +1,741 @@
+// The data calls of the server module.
+//
+// Threads: each account set has one engine connection and one mutex; every call on that account
+// set holds the mutex for its whole run, so calls on one account set run one at a time (SQLite
+// allows one writer anyway, and a number drawn by GetNOID can never be handed out twice). Calls on
+// different account sets run side by side. The ports (dmserver_net.cpp) hand the calls to a
+// worker pool, so the socket thread never waits for the database.
+
+#include "dmserver.h"
+#include "dmserver_p.h"
+
+#include "engine.h"
+#include "engine/password.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace zarvo {
+
+namespace {
+
+QString quoted(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+
+DataReply failure(const QString &text)
+{
+    DataReply reply;
+    reply.ok = false;
+    reply.answer = text;
+    return reply;
+}
+
+DataReply answered(const QString &text)
+{
+    DataReply reply;
+    reply.ok = true;
+    reply.answer = text;
+    return reply;
+}
+
+bool sameCall(const QString &call, const char *name)
+{
+    return call.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+// Texts that reach SQL only as quoted literals; a NUL would cut the statement short.
+bool plainText(const QString &s)
+{
+    return !s.contains(QChar(0));
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+ResultColumn column(const QString &name, FieldType type)
+{
+    ResultColumn c;
+    c.name = name;
+    c.type = type;
+    return c;
+}
+
+// Summary locks of the operation "T" expire after this long without their holder ending them.
+constexpr qint64 kSummaryLockSeconds = 600;
+
+} // namespace
+
+QString notLoggedInText()
+{
+    return QStringLiteral("未登錄,不能執行數據請求!");
+}
+
+QString unknownProcedureText(const QString &name)
+{
+    return QStringLiteral("未知的存儲過程: ") + name;
+}
+
+QString ProcedureCall::value(const QString &param) const
+{
+    QString wanted = param.startsWith(QLatin1Char('@')) ? param : QLatin1Char('@') + param;
+    for (const auto &p : params) {
+        if (p.first.compare(wanted, Qt::CaseInsensitive) == 0)
+            return p.second;
+    }
+    return {};
+}
+
+bool parseExecCall(const QString &sql, QString *name, QVector<QPair<QString, QString>> *params,
+                   QString *error)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*EXEC(?:UTE)?\\s+([A-Za-z_][A-Za-z0-9_]*)(?=\\s|;|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (!m.hasMatch())
+        return false;
+    *name = m.captured(1);
+    params->clear();
+    const QString text = sql;
+    qsizetype i = m.capturedEnd(0);
+    const qsizetype n = text.size();
+    auto skipSpace = [&] {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+    };
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("存儲過程參數錯誤: ") + why;
+        params->clear();
+        return true;
+    };
+    if (error)
+        error->clear();
+    skipSpace();
+    if (i < n && text.at(i) == QLatin1Char(';')) {
+        ++i;
+        skipSpace();
+        if (i < n)
+            return fail(QStringLiteral("多余的語句"));
+        return true;
+    }
+    while (i < n) {
+        skipSpace();
+        QString paramName;
+        if (i < n && text.at(i) == QLatin1Char('@')) {
+            const qsizetype start = i++;
+            while (i < n && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_')))
+                ++i;
+            paramName = text.mid(start, i - start);
+            skipSpace();
+            if (i >= n || text.at(i) != QLatin1Char('='))
+                return fail(paramName);
+            ++i;
+            skipSpace();
+        }
+        QString value;
+        if (i < n && (text.at(i) == QLatin1Char('N') || text.at(i) == QLatin1Char('n'))
+            && i + 1 < n && text.at(i + 1) == QLatin1Char('\''))
+            ++i;
+        if (i < n && text.at(i) == QLatin1Char('\'')) {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (text.at(i) == QLatin1Char('\'')) {
+                    if (i + 1 < n && text.at(i + 1) == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                value += text.at(i++);
+            }
+            if (!closed)
+                return fail(QStringLiteral("引號未結束"));
+        } else {
+            const qsizetype start = i;
+            while (i < n && text.at(i) != QLatin1Char(',') && text.at(i) != QLatin1Char(';'))
+                ++i;
+            value = text.mid(start, i - start).trimmed();
+            if (value.contains(QLatin1Char('\'')))
+                return fail(value);
+        }
+        params->append({paramName, value});
+        skipSpace();
+        if (i >= n)
+            break;
+        if (text.at(i) == QLatin1Char(',')) {
+            ++i;
+            continue;
+        }
+        if (text.at(i) == QLatin1Char(';')) {
+            ++i;
+            skipSpace();
+            if (i < n)
+                return fail(QStringLiteral("多余的語句"));
+            break;
+        }
+        return fail(text.mid(i, 20));
+    }
+    return true;
+}
+
+// ---- TDmServer --------------------------------------------------------------------------------
+
+TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
+
+TDmServer::~TDmServer()
+{
+    stopListening();
+    closeDb();
+}
+
+void TDmServer::setDataDir(const QString &dir)
+{
+    QMutexLocker lock(&d->setsMutex);
+    d->dataDir = dir;
+}
+
+QString TDmServer::dataDir() const
+{
+    QMutexLocker lock(&d->setsMutex);
+    return d->dataDir;
+}
+
+bool TDmServer::isValidAccountSetName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9_]{1,64}$"));
+    return re.match(name).hasMatch();
+}
+
+QString TDmServer::accountSetPath(const QString &name) const
+{
+    if (!isValidAccountSetName(name))
+        return {};
+    const QDir dir(dataDir());
+    const QString exact = dir.filePath(name + QStringLiteral(".db"));
+    if (QFileInfo::exists(exact))
+        return exact;
+    // Account-set names are compared without regard to case (the shell upper-cases "-DB=").
+    for (const QString &set : accountSets()) {
+        if (set.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(set + QStringLiteral(".db"));
+    }
+    return exact;
+}
+
+QStringList TDmServer::accountSets() const
+{
+    QStringList names;
+    const QDir dir(dataDir());
+    for (const QFileInfo &fi : dir.entryInfoList({QStringLiteral("*.db")}, QDir::Files,
+                                                 QDir::Name)) {
+        if (isValidAccountSetName(fi.completeBaseName()))
+            names << fi.completeBaseName();
+    }
+    return names;
+}
+
+void TDmServer::setNewestVersion(const QString &text)
+{
+    QMutexLocker lock(&d->settingsMutex);
+    d->newestVersion = text;
+}
+
+void TDmServer::setAnnouncementKey(const QString &key)
+{
+    QMutexLocker lock(&d->settingsMutex);
+    d->announcementKey = key;
+}
+
+void TDmServer::setMaxFrameBytes(qint64 bytes)
+{
+    d->maxFrameBytes = bytes > 0 ? bytes : Private::kDefaultMaxFrameBytes;
+}
+
+qint64 TDmServer::maxFrameBytes() const
+{
+    return d->maxFrameBytes;
+}
+
+void TDmServer::registerProcedure(const QString &name, Procedure procedure)
+{
+    QMutexLocker lock(&d->settingsMutex);
+    d->procedures.insert(name.toUpper(), std::move(procedure));
+}
+
+Session TDmServer::newSession(bool inProcess)
+{
+    Session s;
+    s.id = d->nextSessionId.fetchAndAddRelaxed(1);
+    s.inProcess = inProcess;
+    return s;
+}
+
+bool TDmServer::isDbOpen() const
+{
+    QMutexLocker lock(&d->setsMutex);
+    for (const auto &[name, set] : d->sets) {
+        QMutexLocker setLock(&set->mutex);
+        if (set->engine && set->engine->isOpen())
+            return true;
+    }
+    return false;
+}
+
+void TDmServer::closeDb()
+{
+    QMutexLocker lock(&d->setsMutex);
+    for (const auto &[name, set] : d->sets) {
+        QMutexLocker setLock(&set->mutex);
+        if (set->engine)
+            set->engine->close();
+        set->engine.reset();
+    }
+    d->sets.clear();
+}
+
+std::shared_ptr<AccountSet> TDmServer::Private::accountSet(const QString &name, QString *error)
+{
+    if (!TDmServer::isValidAccountSetName(name)) {
+        *error = QStringLiteral("帳套名稱無效: ") + name.left(64);
+        return nullptr;
+    }
+    {
+        QMutexLocker lock(&setsMutex);
+        auto it = sets.find(name.toUpper());
+        if (it != sets.end())
+            return it->second;
+    }
+    const QString path = q->accountSetPath(name);
+    const QString canonical = QFileInfo(path).completeBaseName().toUpper();
+    QMutexLocker lock(&setsMutex);
+    auto it = sets.find(canonical);
+    if (it != sets.end())
+        return it->second;
+    // Never let the engine create an empty database for a mistyped name.
+    if (!QFileInfo::exists(path)) {
+        *error = QStringLiteral("帳套不存在: ") + name;
+        return nullptr;
+    }
+    auto set = std::make_shared<AccountSet>();
+    set->name = QFileInfo(path).completeBaseName();
+    set->path = path;
+    set->engine = makeSqliteEngine();
+    QString openError;
+    if (!set->engine->open(path, &openError)) {
+        *error = QStringLiteral("帳套打開失敗: ") + openError;
+        return nullptr;
+    }
+    sets.emplace(canonical, set);
+    return set;
+}
+
+DataReply TDmServer::handle(Session &session, const DataRequest &request)
+{
+    const QString &call = request.call;
+    if (sameCall(call, "version") || sameCall(call, "getintipadd")) {
+        QMutexLocker lock(&d->settingsMutex);
+        return answered(d->newestVersion);
+    }
+    if (sameCall(call, "ThrGetLogin"))
+        return d->login(session, request);
+    if (!session.loggedIn)
+        return failure(notLoggedInText());
+
+    QString error;
+    std::shared_ptr<AccountSet> set = d->accountSet(session.dbName, &error);
+    if (!set)
+        return failure(error);
+    QMutexLocker lock(&set->mutex);
+    if (!set->engine || !set->engine->isOpen())
+        return failure(QStringLiteral("帳套未打開: ") + set->name);
+    Engine &engine = *set->engine;
+
+    if (sameCall(call, "opensql"))
+        return d->openSql(session, engine, request);
+    if (sameCall(call, "ExecSql"))
+        return d->execSql(session, *set, request);
+    if (sameCall(call, "GetNOID"))
+        return d->getNoid(engine, request);
+    if (sameCall(call, "MAINGetUserRight"))
+        return d->userRights(engine, request);
+    return failure(QStringLiteral("未知的數據請求: ") + call.left(40));
+}
+
+void TDmServer::endSession(Session &session)
+{
+    if (!session.loginLogGuid.isEmpty() && !session.dbName.isEmpty()) {
+        QString error;
+        if (auto set = d->accountSet(session.dbName, &error)) {
+            QMutexLocker lock(&set->mutex);
+            if (set->engine && set->engine->isOpen()) {
+                set->engine->runBatch(
+                    QStringLiteral("update sys_log_login set guid=null,enddate=getdate() "
+                                   "where guid=")
+                    + quoted(session.loginLogGuid));
+            }
+        }
+    }
+    session.loginLogGuid.clear();
+    d->releaseSummaryLocks(session.id);
+    session.loggedIn = false;
+}
+
+// ---- the calls --------------------------------------------------------------------------------
+
+DataReply TDmServer::Private::openSql(Session &session, Engine &engine,
+                                      const DataRequest &request)
+{
+    QString name;
+    QVector<QPair<QString, QString>> params;
+    QString parseError;
+    if (parseExecCall(request.sql, &name, &params, &parseError)) {
+        if (!parseError.isEmpty())
+            return failure(parseError);
+        Procedure procedure;
+        {
+            QMutexLocker lock(&settingsMutex);
+            auto it = procedures.constFind(name.toUpper());
+            if (it != procedures.constEnd())
+                procedure = it.value();
+        }
+        if (!procedure)
+            return failure(unknownProcedureText(name));
+        ProcedureCall pc{engine, session, name, params};
+        return procedure(pc);
+    }
+    DataReply reply;
+    QString error;
+    reply.ok = engine.query(request.sql, &reply.data, &error);
+    if (!reply.ok)
+        reply.answer = error;
+    return reply;
+}
+
+DataReply TDmServer::Private::execSql(Session &session, AccountSet &set,
+                                      const DataRequest &request)
+{
+    if (request.op == QLatin1String("T"))
+        return summaryCheck(session, set, request);
+    const QString answer = set.engine->runBatch(request.sql);
+    DataReply reply;
+    reply.ok = answer == QLatin1String("Y");
+    reply.answer = answer;
+    if (reply.ok)
+        releaseSummaryLocksAfterSave(session.id, set.name, request.key);
+    return reply;
+}
+
+// "T": may the count entry be summarised? One summary per account set and module key at a time:
+// the first session to ask holds the key until it saves a batch under that key or under "218"
+// (the gain/loss document the summary writes), ends its session, or ten minutes pass.
+DataReply TDmServer::Private::summaryCheck(Session &session, AccountSet &set,
+                                           const DataRequest &request)
+{
+    QMutexLocker lock(&locksMutex);
+    const QString lockKey = set.name.toUpper() + QLatin1Char('/') + request.key;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    auto it = summaryLocks.find(lockKey);
+    if (it != summaryLocks.end() && it->sessionId != session.id
+        && it->since.secsTo(now) < kSummaryLockSeconds) {
+        return answered(QStringLiteral("用戶【") + it->userId
+                        + QStringLiteral("】正在匯總盤點單,請稍后再試!"));
+    }
+    summaryLocks.insert(lockKey, SummaryLock{session.id, session.userId, now});
+    return answered(QStringLiteral("Y"));
+}
+
+void TDmServer::Private::releaseSummaryLocks(quint64 sessionId)
+{
+    QMutexLocker lock(&locksMutex);
+    for (auto it = summaryLocks.begin(); it != summaryLocks.end();) {
+        if (it->sessionId == sessionId)
+            it = summaryLocks.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TDmServer::Private::releaseSummaryLocksAfterSave(quint64 sessionId, const QString &setName,
+                                                      const QString &key)
+{
+    QMutexLocker lock(&locksMutex);
+    if (summaryLocks.isEmpty())
+        return;
+    const QString prefix = setName.toUpper() + QLatin1Char('/');
+    for (auto it = summaryLocks.begin(); it != summaryLocks.end();) {
+        const bool mine = it->sessionId == sessionId && it.key().startsWith(prefix);
+        if (mine && (key == QLatin1String("218") || it.key() == prefix + key))
+            it = summaryLocks.erase(it);
+        else
+            ++it;
+    }
+}
+
+// Numbers: width 0 draws prefix + "YYMMDD" + a four-digit sequence that starts again every day;
+// a width N > 0 draws prefix + a counter of at least N digits. Never more than 12 characters.
+// The counter lives in SYS_NOID and is advanced by one UPDATE inside the query's transaction.
+DataReply TDmServer::Private::getNoid(Engine &engine, const DataRequest &request)
+{
+    const QString key = request.key;
+    const QString prefix = request.op;
+    bool widthOk = true;
+    const int width = request.args.isEmpty() || request.args.first().isEmpty()
+                          ? 0
+                          : request.args.first().toInt(&widthOk);
+    if (!widthOk || width < 0 || width > 12)
+        return failure(QStringLiteral("編號長度無效: ") + request.args.value(0).left(20));
+    if (key.size() > 20 || !plainText(key) || !plainText(prefix))
+        return failure(QStringLiteral("模塊代碼無效"));
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    const QString series = width == 0 ? prefix + day : prefix;
+    const int digits = width == 0 ? 4 : width;
+    if (series.size() + digits > 12)
+        return failure(QStringLiteral("編號超過12位: ") + series.left(20));
+
+    const QString where = QStringLiteral(" WHERE NOID_KEY=") + quoted(key)
+                          + QStringLiteral(" AND NOID_SERIES=") + quoted(series);
+    const QString sql =
+        QStringLiteral("INSERT INTO SYS_NOID (NOID_KEY, NOID_SERIES, LAST_NO) SELECT ")
+        + quoted(key) + QLatin1Char(',') + quoted(series)
+        + QStringLiteral(", 0 WHERE NOT EXISTS (SELECT 1 FROM SYS_NOID") + where
+        + QStringLiteral("); UPDATE SYS_NOID SET LAST_NO = LAST_NO + 1") + where
+        + QStringLiteral(" RETURNING LAST_NO");
+    ResultSet rs;
+    QString error;
+    if (!engine.query(sql, &rs, &error))
+        return failure(error);
+    if (rs.rowCount() != 1)
+        return failure(QStringLiteral("編號表無法更新"));
+    const qlonglong number = rs.rows.at(0).at(0).toLongLong();
+    const QString text = QString::number(number).rightJustified(digits, QLatin1Char('0'));
+    if (series.size() + text.size() > 12)
+        return failure(QStringLiteral("編號已用完: ") + series);
+    return answered(series + text);
+}
+
+DataReply TDmServer::Private::userRights(Engine &engine, const DataRequest &request)
+{
+    const QString user = request.args.value(0);
+    if (!plainText(user))
+        return failure(QStringLiteral("用戶號無效"));
+    const QString sql = QStringLiteral(
+                            "SELECT MOD_ID, dll_id, Reader_all, Reader_bm, Reader_me, new, modify, "
+                            "deleted, printed, excel, ot1, ot2, ot3, Param2, Param3, Param4, "
+                            "Param5, Param6 FROM SYS_USER_RIGHT WHERE USER_ID=")
+                        + quoted(user) + QStringLiteral(" ORDER BY MOD_ID");
+    DataReply reply;
+    QString error;
+    reply.ok = engine.query(sql, &reply.data, &error);
+    if (!reply.ok)
+        reply.answer = error;
+    return reply;
+}
+
+// ---- log-in -----------------------------------------------------------------------------------
+
+DataReply TDmServer::Private::login(Session &session, const DataRequest &request)
+{
+    const QString user = request.args.value(0);
+    const QString md5 = request.args.value(1);
+    const QString dbName = request.args.value(2);
+    const QString terminalKey = request.args.value(3);
+
+    // User ids compare without regard to case (the log-in box upper-cases them). Whatever
+    // happened before, a new attempt starts logged out.
+    if (session.loggedIn)
+        q->endSession(session);
+
+    auto refusal = [&](const QString &text) {
+        if (!session.inProcess)
+            return failure(text);
+        // The single-machine shell shows this row as "系統運行錯誤".
+        DataReply reply = answered(text);
+        reply.data.columns = {column(QStringLiteral("ERRID"), FieldType::Integer),
+                              column(QStringLiteral("ERRMSG"), FieldType::Text)};
+        reply.data.rows = {{QVariant(qlonglong(1)), QVariant(text)}};
+        return reply;
+    };
+
+    QString error;
+    std::shared_ptr<AccountSet> set = accountSet(dbName, &error);
+    if (!set)
+        return refusal(error);
+    QMutexLocker lock(&set->mutex);
+    if (!set->engine || !set->engine->isOpen())
+        return refusal(QStringLiteral("帳套未打開: ") + set->name);
+    Engine &engine = *set->engine;
+
+    DataReply reply;
+    reply.ok = true;
+    reply.data.columns = loginColumns();
+    if (user.isEmpty() || !plainText(user) || !plainText(md5) || !plainText(terminalKey))
+        return reply;   // no row: refused
+
+    ResultSet userRow;
+    if (!engine.query(QStringLiteral("SELECT USER_ID, USER_NAME, PASSWORD, POS_QS, BM_ID "
+                                     "FROM SYS_USER WHERE T=1 AND UPPER(USER_ID)=UPPER(")
+                          + quoted(user) + QStringLiteral(")"),
+                      &userRow, &error))
+        return refusal(error);
+    if (userRow.rowCount() != 1)
+        return reply;
+    // The slow hash is checked without holding the account set.
+    lock.unlock();
+    if (!verifyPasswordMd5(userRow.value(0, QStringLiteral("PASSWORD")).toString(), md5))
+        return reply;
+    lock.relock();
+    if (!set->engine || !set->engine->isOpen())
+        return refusal(QStringLiteral("帳套未打開: ") + set->name);
+    Engine &db = *set->engine;
+
+    QVector<QVariant> row;
+    if (!loginRow(db, userRow, terminalKey, &row, &error))
+        return refusal(error);
+    reply.data.rows = {row};
+
+    session.loggedIn = true;
+    session.userId = userRow.value(0, QStringLiteral("USER_ID")).toString();
+    session.userName = userRow.value(0, QStringLiteral("USER_NAME")).toString();
+    session.dbName = set->name;
+    if (!session.inProcess) {
+        // A network log-in is logged here; the shell and the point of sale log only their own
+        // in-process log-ins. CLOSE (or the lost connection) closes the row.
+        const QString guid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QString host = session.peer.section(QLatin1Char(':'), 0, -2);
+        if (host.isEmpty())
+            host = session.peer;
+        QString computer = (terminalKey.isEmpty() ? QString() : QStringLiteral("POS:")) + host;
+        const QString answer = db.runBatch(
+            QStringLiteral("insert into sys_log_login (user_id, begindate, computer, guid) "
+                           "values (")
+            + quoted(session.userId) + QStringLiteral(",getdate(),") + quoted(computer.left(20))
+            + QLatin1Char(',') + quoted(guid) + QLatin1Char(')'));
+        if (answer == QLatin1String("Y"))
+            session.loginLogGuid = guid;
+    }
+    return reply;
+}
+
+QVector<ResultColumn> TDmServer::Private::loginColumns()
+{
+    const FieldType I = FieldType::Integer;
+    const FieldType T = FieldType::Text;
+    return {column(QStringLiteral("user_id"), T),     column(QStringLiteral("user_name"), T),
+            column(QStringLiteral("pos_qs"), T),      column(QStringLiteral("BM_ID"), T),
+            column(QStringLiteral("CKCOUNT_R"), I),   column(QStringLiteral("CKCOUNT_W"), I),
+            column(QStringLiteral("CKCOUNT"), I),     column(QStringLiteral("PriceLen"), I),
+            column(QStringLiteral("AmountLen"), I),   column(QStringLiteral("QtyLen"), I),
+            column(QStringLiteral("PARAM"), T),       column(QStringLiteral("serverdate"), T),
+            column(QStringLiteral("CK_QS"), I),       column(QStringLiteral("CK_ID"), T),
+            column(QStringLiteral("CK_NAME"), T),     column(QStringLiteral("CK_END_DATE"), T),
+            column(QStringLiteral("QJ_MONTH"), T),    column(QStringLiteral("sk"), I),
+            column(QStringLiteral("MSGPORT"), I),     column(QStringLiteral("ZD_ID"), T),
+            column(QStringLiteral("ZD_NAME"), T),     column(QStringLiteral("DB"), T),
+            column(QStringLiteral("ZD_T"), I),        column(QStringLiteral("ZD_KEY"), T)};
+}
+
+// The log-in row: the user, the company settings, the user's warehouses and, for a terminal
+// key, the terminal with its warehouse (CK_ID/CK_NAME are then the terminal's).
+bool TDmServer::Private::loginRow(Engine &engine, const ResultSet &userRow,
+                                  const QString &terminalKey, QVector<QVariant> *row,
+                                  QString *error)
+{
+    const QString user = userRow.value(0, QStringLiteral("USER_ID")).toString();
+    ResultSet co;
+    if (!engine.query(QStringLiteral("SELECT * FROM SYS_CO LIMIT 1"), &co, error))
+        return false;
+    auto coValue = [&](const char *name) { return co.value(0, QLatin1String(name)); };
+    const bool perUserWarehouses = coValue("CK_QS").toInt() == 1;
+
+    // Warehouse counts: readable, writable (rights rows when per-user rights are in force, else
+    // every warehouse) and all warehouses; the user's warehouse is the first writable one.
+    const QString q = quoted(user);
+    const QString sql =
+        perUserWarehouses
+            ? QStringLiteral(
+                  "SELECT (SELECT COUNT(*) FROM SYS_USER_CK U INNER JOIN D1007 C ON "
+                  "C.CK_ID=U.CK_ID WHERE U.USER_ID=%1) AS R, "
+                  "(SELECT COUNT(*) FROM SYS_USER_CK U INNER JOIN D1007 C ON C.CK_ID=U.CK_ID "
+                  "WHERE U.USER_ID=%1 AND U.W=1) AS W, (SELECT COUNT(*) FROM D1007) AS A, "
+                  "(SELECT C.CK_ID FROM SYS_USER_CK U INNER JOIN D1007 C ON C.CK_ID=U.CK_ID "
+                  "WHERE U.USER_ID=%1 AND U.W=1 ORDER BY C.CK_ID LIMIT 1) AS CK_ID")
+                  .arg(q)
+            : QStringLiteral("SELECT (SELECT COUNT(*) FROM D1007) AS R, "
+                             "(SELECT COUNT(*) FROM D1007) AS W, (SELECT COUNT(*) FROM D1007) "
+                             "AS A, (SELECT CK_ID FROM D1007 ORDER BY CK_ID LIMIT 1) AS CK_ID");
+    ResultSet counts;
+    if (!engine.query(sql, &counts, error))
+        return false;
+    QVariant ckId = counts.value(0, QStringLiteral("CK_ID"));
+    QVariant ckName;
+    if (!ckId.isNull()) {
+        ResultSet name;
+        if (!engine.query(QStringLiteral("SELECT CK_NAME FROM D1007 WHERE CK_ID=")
+                              + quoted(ckId.toString()),
+                          &name, error))
+            return false;
+        ckName = name.value(0, QStringLiteral("CK_NAME"));
+    }
+
+    ResultSet terminal;
+    if (!terminalKey.isEmpty()) {
+        if (!engine.query(QStringLiteral("SELECT D701.ZD_ID, D701.ZD_NAME, D701.DB, D701.T, "
+                                         "D701.ZD_KEY, D701.CK_ID, D1007.CK_NAME FROM D701 "
+                                         "INNER JOIN D1007 ON D701.CK_ID = D1007.CK_ID "
+                                         "WHERE D701.ZD_KEY=")
+                              + quoted(terminalKey) + QStringLiteral(" LIMIT 1"),
+                          &terminal, error))
+            return false;
+        if (terminal.rowCount() == 1) {
+            ckId = terminal.value(0, QStringLiteral("CK_ID"));
+            ckName = terminal.value(0, QStringLiteral("CK_NAME"));
+        }
+    }
+    auto t = [&](const char *name) { return terminal.value(0, QLatin1String(name)); };
+    auto integer = [](const QVariant &v) {
+        return v.isNull() ? QVariant() : QVariant(qlonglong(v.toLongLong()));
+    };
+
+    const int msgPort = listeningMsgPort.load();
+    *row = {userRow.value(0, QStringLiteral("USER_ID")),
+            userRow.value(0, QStringLiteral("USER_NAME")),
+            userRow.value(0, QStringLiteral("POS_QS")),
+            userRow.value(0, QStringLiteral("BM_ID")),
+            integer(counts.value(0, QStringLiteral("R"))),
+            integer(counts.value(0, QStringLiteral("W"))),
+            integer(counts.value(0, QStringLiteral("A"))),
+            integer(coValue("PriceLen")),
+            integer(coValue("AmountLen")),
+            integer(coValue("QtyLen")),
+            coValue("PARAM"),
+            QVariant(nowText()),
+            QVariant(qlonglong(perUserWarehouses ? 1 : 0)),
+            ckId,
+            ckName,
+            coValue("CK_END_DATE"),
+            coValue("QJ_MONTH"),
+            integer(coValue("SK")),
+            QVariant(qlonglong(msgPort)),
+            t("ZD_ID"),
+            t("ZD_NAME"),
+            t("DB"),
+            integer(t("T")),
+            t("ZD_KEY")};
+    return true;
+}
+
+} // namespace zarvo

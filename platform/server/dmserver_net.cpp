@@ -1,0 +1,289 @@
+// The data and message ports of the server module.
+//
+// Every connection is one session. Its frames are handled in the order they arrive, one at a
+// time: a data call goes to the worker pool and the next frame waits until its answer has been
+// written, so a session is never used by two threads at once. A frame that is too long or that
+// cannot be unpacked closes that connection only.
+
+#include "dmserver.h"
+#include "dmserver_p.h"
+#include "dmserver_net_p.h"
+
+#include "common/cipher.h"
+#include "common/frame.h"
+#include "common/session_globals.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace zarvo {
+
+namespace {
+
+QByteArray frameOf(const QString &command, const QString &f2 = {}, const QString &f3 = {})
+{
+    QStringList fields{command, f2, f3};
+    while (fields.size() < 10)
+        fields << QString();
+    return encodeFrame(fields);
+}
+
+} // namespace
+
+TDmServerConnection::TDmServerConnection(TDmServer *server, QTcpSocket *socket, bool messagePort)
+    : QObject(server),
+      m_server(server),
+      m_socket(socket),
+      m_messagePort(messagePort),
+      m_decoder(server->maxFrameBytes()),
+      m_session(std::make_unique<Session>(server->newSession(false)))
+{
+    socket->setParent(this);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_session->peer = socket->peerAddress().toString() + QLatin1Char(':')
+                      + QString::number(socket->peerPort());
+    if (m_session->peer.startsWith(QLatin1String("::ffff:")))
+        m_session->peer = m_session->peer.mid(7);
+    connect(socket, &QTcpSocket::readyRead, this, &TDmServerConnection::onReadyRead);
+    connect(socket, &QTcpSocket::disconnected, this, &TDmServerConnection::onDisconnected);
+}
+
+TDmServerConnection::~TDmServerConnection() = default;
+
+void TDmServerConnection::onReadyRead()
+{
+    if (m_closing)
+        return;
+    m_decoder.append(m_socket->readAll());
+    for (;;) {
+        QStringList fields;
+        const FrameDecoder::Result r = m_decoder.next(&fields);
+        if (r == FrameDecoder::Result::NeedMore)
+            break;
+        if (r == FrameDecoder::Result::Error) {
+            // Too long or garbled: this connection cannot be read any further.
+            m_pending.clear();
+            closeConnection();
+            return;
+        }
+        m_pending.append(fields);
+    }
+    processPending();
+}
+
+void TDmServerConnection::processPending()
+{
+    while (!m_busy && !m_closing && !m_pending.isEmpty()) {
+        const QStringList fields = m_pending.takeFirst();
+        handleFrame(fields);
+    }
+}
+
+void TDmServerConnection::handleFrame(const QStringList &fields)
+{
+    const QString command = fields.value(0);
+    if (command == QLatin1String("0") || command == QLatin1String("00"))
+        return;   // heartbeat: the connection is alive, nothing to answer
+    if (command == QLatin1String("Connect") || command == QLatin1String("RECONNECT")) {
+        Session &s = *m_session;
+        s.announcedUser = fields.value(1);
+        s.announcedDb = fields.value(2);
+        s.version = fields.value(2).section(QLatin1Char(' '), 1);
+        s.adapters = deCryptStr(fields.value(4), m_server->d->announcementKeyCopy());
+        s.posMark = fields.value(5);
+        s.guid = fields.value(6);
+        return;
+    }
+    if (command == QLatin1String("CLOSE")) {
+        m_server->endSession(*m_session);
+        closeConnection();
+        return;
+    }
+    if (command == QLatin1String("DATA") && !m_messagePort) {
+        startDataCall(fields.value(1), fields.value(2));
+        return;
+    }
+    // Online users and chat (GETUSER, MSG) are not answered here yet; any other command keeps
+    // the session as it is.
+}
+
+void TDmServerConnection::startDataCall(const QString &payload, const QString &callNumber)
+{
+    DataRequest request;
+    const QByteArray bytes = QByteArray::fromBase64Encoding(
+                                 payload.toLatin1(), QByteArray::AbortOnBase64DecodingErrors)
+                                 .decoded;
+    if (bytes.isEmpty() || !DataRequest::deserialize(bytes, &request)) {
+        DataReply reply;
+        reply.ok = false;
+        reply.answer = QStringLiteral("數據請求格式錯誤");
+        writeResult(reply, callNumber);
+        return;
+    }
+    // The call works on a copy of the session; the copy comes back with the answer, so the
+    // session itself is only ever touched on this thread.
+    m_busy = true;
+    QPointer<TDmServerConnection> self(this);
+    TDmServer *server = m_server;
+    server->d->pool.start([server, session = *m_session, request, callNumber, self]() mutable {
+        DataReply reply = server->handle(session, request);
+        QMetaObject::invokeMethod(
+            server,
+            [self, reply = std::move(reply), session = std::move(session), callNumber] {
+                if (self)
+                    self->finishDataCall(reply, session, callNumber);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TDmServerConnection::finishDataCall(const DataReply &reply, const Session &session,
+                                         const QString &callNumber)
+{
+    m_busy = false;
+    *m_session = session;
+    if (m_closing) {
+        finish();
+        return;
+    }
+    writeResult(reply, callNumber);
+    processPending();
+}
+
+void TDmServerConnection::writeResult(const DataReply &reply, const QString &callNumber)
+{
+    const QString payload = QString::fromLatin1(reply.serialize().toBase64());
+    m_socket->write(frameOf(QStringLiteral("RESULT"), payload, callNumber));
+}
+
+void TDmServerConnection::closeConnection()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_socket->disconnectFromHost();
+    if (!m_busy)
+        finish();
+}
+
+void TDmServerConnection::onDisconnected()
+{
+    m_pending.clear();
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (!m_busy)
+        finish();
+}
+
+// The session ends once no data call of it runs any more.
+void TDmServerConnection::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_server->endSession(*m_session);
+    m_socket->abort();
+    m_server->d->connections.remove(this);
+    emit m_server->connectionCountChanged(int(m_server->d->connections.size()));
+    deleteLater();
+}
+
+// ---- TDmServer: ports -------------------------------------------------------------------------
+
+QString TDmServer::Private::announcementKeyCopy() const
+{
+    QMutexLocker lock(&settingsMutex);
+    return announcementKey.isEmpty() ? zarvo::announcementKey() : announcementKey;
+}
+
+bool TDmServer::listen(quint16 dataPort, quint16 msgPort, QString *error)
+{
+    stopListening();
+    auto makeServer = [this](bool messagePort) {
+        auto *server = new QTcpServer(this);
+        connect(server, &QTcpServer::newConnection, this, [this, server, messagePort] {
+            while (QTcpSocket *socket = server->nextPendingConnection()) {
+                auto *c = new TDmServerConnection(this, socket, messagePort);
+                d->connections.insert(c);
+                emit connectionCountChanged(int(d->connections.size()));
+            }
+        });
+        return server;
+    };
+    d->dataServer = makeServer(false);
+    d->msgServer = makeServer(true);
+    if (!d->dataServer->listen(QHostAddress::Any, dataPort)) {
+        if (error)
+            *error = QStringLiteral("數據端口 %1: %2").arg(dataPort).arg(
+                d->dataServer->errorString());
+        stopListening();
+        return false;
+    }
+    if (!d->msgServer->listen(QHostAddress::Any, msgPort)) {
+        if (error)
+            *error = QStringLiteral("消息端口 %1: %2").arg(msgPort).arg(
+                d->msgServer->errorString());
+        stopListening();
+        return false;
+    }
+    d->listeningMsgPort = d->msgServer->serverPort();
+    return true;
+}
+
+void TDmServer::stopListening()
+{
+    for (QTcpServer *s : {d->dataServer, d->msgServer}) {
+        if (s) {
+            s->close();
+            delete s;
+        }
+    }
+    d->dataServer = nullptr;
+    d->msgServer = nullptr;
+    d->listeningMsgPort = 0;
+    // Let running calls finish, and their answers come back, before their sessions go away.
+    d->pool.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    const QSet<TDmServerConnection *> open = d->connections;
+    for (TDmServerConnection *c : open) {
+        c->m_busy = false;
+        c->m_closing = true;
+        c->finish();
+    }
+    d->connections.clear();
+}
+
+quint16 TDmServer::dataPort() const
+{
+    return d->dataServer && d->dataServer->isListening() ? d->dataServer->serverPort() : 0;
+}
+
+quint16 TDmServer::msgPort() const
+{
+    return d->msgServer && d->msgServer->isListening() ? d->msgServer->serverPort() : 0;
+}
+
+int TDmServer::connectionCount() const
+{
+    return int(d->connections.size());
+}
+
+QVector<Session> TDmServer::connectedSessions() const
+{
+    QVector<Session> sessions;
+    for (const TDmServerConnection *c : std::as_const(d->connections)) {
+        if (!c->m_closing)
+            sessions.append(*c->m_session);
+    }
+    std::sort(sessions.begin(), sessions.end(),
+              [](const Session &a, const Session &b) { return a.id < b.id; });
+    return sessions;
+}
+
+} // namespace zarvo

@@ -1,0 +1,49 @@
+#pragma once
+// One connection on the data or message port (see dmserver_net.cpp).
+
+#include "dmserver.h"
+
+#include "common/frame.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class QTcpSocket;
+
+namespace zarvo {
+
+class TDmServerConnection : public QObject {
+    Q_OBJECT
+public:
+    TDmServerConnection(TDmServer *server, QTcpSocket *socket, bool messagePort);
+    ~TDmServerConnection() override;
+
+private:
+    friend class TDmServer;
+
+    void onReadyRead();
+    void onDisconnected();
+    void processPending();
+    void handleFrame(const QStringList &fields);
+    void startDataCall(const QString &payload, const QString &callNumber);
+    void finishDataCall(const DataReply &reply, const Session &session,
+                        const QString &callNumber);
+    void writeResult(const DataReply &reply, const QString &callNumber);
+    void closeConnection();
+    void finish();
+
+    TDmServer *m_server;
+    QTcpSocket *m_socket;
+    bool m_messagePort;
+    FrameDecoder m_decoder;
+    std::unique_ptr<Session> m_session;   // touched on the server's thread only
+    QVector<QStringList> m_pending;
+    bool m_busy = false;      // a data call of this session runs in the pool
+    bool m_closing = false;
+    bool m_finished = false;
+};
+
+} // namespace zarvo

@@ -1,0 +1,88 @@
+#pragma once
+// Inside of TDmServer, shared by the data calls (dmserver.cpp) and the ports (dmserver_net.cpp).
+
+#include "dmserver.h"
+
+#include <QAtomicInteger>
+#include <QDateTime>
+#include <QHash>
+#include <QMutex>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+class QTcpServer;
+
+namespace zarvo {
+
+class Engine;
+class TDmServerConnection;
+
+// One account set: its engine connection and the mutex every call on it holds.
+struct AccountSet {
+    QString name;   // as the file is named
+    QString path;
+    std::unique_ptr<Engine> engine;
+    QMutex mutex;
+};
+
+struct SummaryLock {
+    quint64 sessionId = 0;
+    QString userId;
+    QDateTime since;
+};
+
+struct TDmServer::Private {
+    explicit Private(TDmServer *owner) : q(owner) {}
+
+    static constexpr qint64 kDefaultMaxFrameBytes = 64 * 1024 * 1024;
+
+    TDmServer *q;
+
+    // account sets, by upper-case name
+    mutable QMutex setsMutex;
+    QString dataDir;
+    std::map<QString, std::shared_ptr<AccountSet>> sets;
+
+    mutable QMutex settingsMutex;
+    QString newestVersion;
+    QString announcementKey;
+    QHash<QString, Procedure> procedures;   // by upper-case name
+    std::atomic<qint64> maxFrameBytes{kDefaultMaxFrameBytes};
+
+    QAtomicInteger<quint64> nextSessionId{1};
+
+    QMutex locksMutex;
+    QHash<QString, SummaryLock> summaryLocks;   // "ACCOUNTSET/key"
+
+    // ports
+    QTcpServer *dataServer = nullptr;
+    QTcpServer *msgServer = nullptr;
+    QSet<TDmServerConnection *> connections;
+    QThreadPool pool;
+    std::atomic<int> listeningMsgPort{0};   // read by log-ins on the worker threads
+
+    QString announcementKeyCopy() const;
+
+    std::shared_ptr<AccountSet> accountSet(const QString &name, QString *error);
+
+    DataReply login(Session &session, const DataRequest &request);
+    static QVector<ResultColumn> loginColumns();
+    bool loginRow(Engine &engine, const ResultSet &userRow, const QString &terminalKey,
+                  QVector<QVariant> *row, QString *error);
+    DataReply openSql(Session &session, Engine &engine, const DataRequest &request);
+    DataReply execSql(Session &session, AccountSet &set, const DataRequest &request);
+    DataReply summaryCheck(Session &session, AccountSet &set, const DataRequest &request);
+    DataReply getNoid(Engine &engine, const DataRequest &request);
+    DataReply userRights(Engine &engine, const DataRequest &request);
+
+    void releaseSummaryLocks(quint64 sessionId);
+    void releaseSummaryLocksAfterSave(quint64 sessionId, const QString &setName,
+                                      const QString &key);
+};
+
+} // namespace zarvo

@@ -1,0 +1,204 @@
+// zarvod: the server program of a network installation. It hosts the server module on the data
+// and message ports and serves every account set of its data folder.
+//
+//   zarvod [--config FILE]
+//       serves
+//   zarvod --create NAME [--admin-password-file FILE] [--config FILE]
+//       creates (or moves forward) an account set, then serves; the administrator's password
+//       comes from FILE or, without it, from the first line of standard input
+//
+// Settings (FILE, default zarvod.ini in the program folder or in $ZARVO_HOME), section "server":
+//   DataPort (8601), MsgPort (8602), DataDir (folder "data" beside the settings file),
+//   MaxFrameBytes (64 MiB), NewestVersion (""), AnnounceKey (key of the adapter text in the
+//   log-in announcements).
+// SIGTERM and SIGINT stop it cleanly (exit code 0).
+
+#include "dmserver.h"
+#include "engine/accountset.h"
+
+#include "common/inifile.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int &signalWriteFd()
+{
+    static int fd = -1;
+    return fd;
+}
+
+void onStopSignal(int)
+{
+    const char byte = 1;
+    const int fd = signalWriteFd();
+    if (fd >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(fd, &byte, 1);
+    }
+}
+
+QString programFolder()
+{
+    const QByteArray home = qgetenv("ZARVO_HOME");
+    if (!home.isEmpty())
+        return QString::fromLocal8Bit(home);
+    return QCoreApplication::applicationDirPath();
+}
+
+bool readPassword(const QString &file, QString *password, QString *error)
+{
+    QByteArray line;
+    if (!file.isEmpty()) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read %1: %2").arg(file, f.errorString());
+            return false;
+        }
+        line = f.readLine();
+    } else {
+        std::string text;
+        std::getline(std::cin, text);
+        line = QByteArray::fromStdString(text);
+    }
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    *password = QString::fromUtf8(line);
+    if (password->isEmpty()) {
+        *error = QStringLiteral("the administrator's password is empty");
+        return false;
+    }
+    return true;
+}
+
+void fail(const QString &text)
+{
+    std::fprintf(stderr, "zarvod: %s\n", text.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zarvod"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Zarvo server: data and message ports"));
+    parser.addHelpOption();
+    const QCommandLineOption configOption(QStringLiteral("config"),
+                                          QStringLiteral("Settings file."), QStringLiteral("FILE"));
+    const QCommandLineOption createOption(QStringLiteral("create"),
+                                          QStringLiteral("Create the account set NAME."),
+                                          QStringLiteral("NAME"));
+    const QCommandLineOption passwordOption(
+        QStringLiteral("admin-password-file"),
+        QStringLiteral("File whose first line is the administrator's password."),
+        QStringLiteral("FILE"));
+    parser.addOptions({configOption, createOption, passwordOption});
+    parser.process(app);
+
+    const QString configPath = parser.isSet(configOption)
+                                   ? parser.value(configOption)
+                                   : QDir(programFolder()).filePath(QStringLiteral("zarvod.ini"));
+    const QString configDir = QFileInfo(configPath).absolutePath();
+    zarvo::IniFile ini(configPath);
+    auto setting = [&](const char *key, const QString &fallback) {
+        return ini.readString(QStringLiteral("server"), QLatin1String(key), fallback);
+    };
+    bool ok = true;
+    const int dataPort = setting("DataPort", QStringLiteral("8601")).toInt(&ok);
+    if (!ok || dataPort < 0 || dataPort > 65535) {
+        fail(QStringLiteral("DataPort is no port number"));
+        return 2;
+    }
+    const int msgPort = setting("MsgPort", QStringLiteral("8602")).toInt(&ok);
+    if (!ok || msgPort < 0 || msgPort > 65535) {
+        fail(QStringLiteral("MsgPort is no port number"));
+        return 2;
+    }
+    QString dataDir = setting("DataDir", QStringLiteral("data"));
+    if (QDir::isRelativePath(dataDir))
+        dataDir = QDir(configDir).filePath(dataDir);
+    const qint64 maxFrame = setting("MaxFrameBytes", QString()).toLongLong();
+
+    zarvo::TDmServer server;
+    server.setDataDir(dataDir);
+    server.setNewestVersion(setting("NewestVersion", QString()));
+    server.setAnnouncementKey(setting("AnnounceKey", QString()));
+    if (maxFrame > 0)
+        server.setMaxFrameBytes(maxFrame);
+
+    if (parser.isSet(createOption)) {
+        const QString name = parser.value(createOption);
+        if (!zarvo::TDmServer::isValidAccountSetName(name)) {
+            fail(QStringLiteral("an account-set name is letters, digits and \"_\" only"));
+            return 2;
+        }
+        QString password;
+        QString error;
+        if (!readPassword(parser.value(passwordOption), &password, &error)) {
+            fail(error);
+            return 2;
+        }
+        if (!QDir().mkpath(dataDir)) {
+            fail(QStringLiteral("cannot create %1").arg(dataDir));
+            return 2;
+        }
+        const QString path = QDir(dataDir).filePath(name + QStringLiteral(".db"));
+        if (!zarvo::createAccountSet(path, password, &error)) {
+            fail(error);
+            return 2;
+        }
+    }
+
+    int fds[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) {
+        fail(QStringLiteral("cannot create the signal pipe"));
+        return 2;
+    }
+    signalWriteFd() = fds[0];
+    QSocketNotifier notifier(fds[1], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+        char byte;
+        [[maybe_unused]] ssize_t n = ::read(fds[1], &byte, 1);
+        app.quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QString error;
+    if (!server.listen(quint16(dataPort), quint16(msgPort), &error)) {
+        fail(error);
+        return 1;
+    }
+    std::printf("zarvod: data port %u, message port %u, account sets: %s\n",
+                unsigned(server.dataPort()), unsigned(server.msgPort()),
+                server.accountSets().join(QLatin1Char(' ')).toLocal8Bit().constData());
+    std::fflush(stdout);
+
+    const int rc = app.exec();
+    server.stopListening();
+    server.closeDb();
+    signalWriteFd() = -1;
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return rc;
+}
