@@ -30,12 +30,12 @@ void raiserrorFunction(sqlite3_context *context, int, sqlite3_value **argv)
 }
 
 // "S0..S9" stands for S0, S1, ... S9.
-QStringList expandColumns(const QString &spec)
+QStringList expandColumns(const QString &shorthand)
 {
     QStringList columns;
     static const QRegularExpression range(QStringLiteral("^([A-Za-z_]+)(\\d)\\.\\.\\1(\\d)$"));
     static const QRegularExpression letters(QStringLiteral("^([A-Z])\\.\\.([A-Z])$"));
-    for (const QString &item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &item : shorthand.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch l = letters.match(item);
         if (l.hasMatch()) {
             for (char c = l.captured(1).at(0).toLatin1(); c <= l.captured(2).at(0).toLatin1(); ++c)
