@@ -1,0 +1,30 @@
+#pragma once
+// The lookup codes of the code edits (TLinkEdit::CheckParam1) and what they look up. Four
+// digits name the table; a fifth digit marks a variant (the warehouse variants differ in the
+// per-user warehouse rights they honour).
+
+#include <QString>
+
+namespace zarvo::ui {
+
+struct TLookupCode {
+    enum class Rights { All, Any, Write };   // warehouses: every one, any right, write right
+    int code = 0;
+    QString table;        // "D1007"
+    QString codeColumn;   // "CK_ID"
+    QString nameColumn;   // "CK_NAME"
+    QString title;        // dialog caption
+    QString where;        // fixed condition ("" none)
+    Rights rights = Rights::All;
+};
+
+// The entry of a lookup code; nullptr for an unknown one.
+const TLookupCode *LookupCode(int code);
+
+// SELECT code, name FROM table WHERE ...: the rows the lookup offers (rights and `extra` applied),
+// filtered by `search` on code, name or pinyin when not blank; ordered by code.
+QString LookupListSql(const TLookupCode &entry, const QString &extra, const QString &search);
+// The same, for exactly one code.
+QString LookupCodeSql(const TLookupCode &entry, const QString &extra, const QString &code);
+
+} // namespace zarvo::ui
