@@ -1,0 +1,28 @@
+#include "vq200.h"
+
+#include "platform/admin/packageentry.h"
+
+#include "common/dispinfo.h"
+
+const zarvo::package::ModuleTable &VQ200Modules()
+{
+    static const zarvo::package::ModuleTable table = {
+        // zarvo::package::mdiWindow<TF3nnn>(nnn),
+    };
+    return table;
+}
+
+void VQProc2(const Trecord &record, QWidget *mainForm)
+{
+    const int moduleNo = record.moduleNo;
+    if ((moduleNo == 217 || moduleNo == 219) && G_CKCOUNT_C()) {
+        DISPINFO(QStringLiteral("系統檢測到您只登記一個倉庫,調拔功能必須存在多個倉庫方可使用!"), 5);
+        return;
+    }
+    if (moduleNo == 256 && (G_CKCOUNT_C() || G_CKCOUNT_R())) {
+        DISPINFO(QStringLiteral("倉庫分布功能必須要有讀取兩個倉庫以上的權限才能執行!"), 5);
+        return;
+    }
+    zarvo::package::openModule(VQ200Modules(), record, mainForm,
+                               zarvo::package::UnknownModule::Ignore);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Entry of the purchasing, sales and stock package VQ200: the shell hands it the call record of a chosen module.
+
+#include "platform/kemo/globals.h"
+
+#include <QVector>
+#include <QWidget>
+
+namespace zarvo::package {
+struct ModuleWindow;
+}
+
+// Opens the module record.moduleNo as a child window of `mainForm` (or modally).
+void VQProc2(const Trecord &record, QWidget *mainForm);
+
+// The package's module table (one line per window; see platform/admin/packageentry.h).
+const QVector<zarvo::package::ModuleWindow> &VQ200Modules();

@@ -1,0 +1,85 @@
+#include "adminprocedures.h"
+
+#include "platform/server/dmserver.h"
+#include "platform/server/engine.h"
+#include "platform/server/engine/accountset.h"
+#include "platform/server/engine/password.h"
+
+#include <QRegularExpression>
+
+namespace zarvo::admin {
+
+namespace {
+
+QString quotedLiteral(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''"))
+           + QLatin1Char('\'');
+}
+
+DataReply refused(const QString &text)
+{
+    DataReply reply;
+    reply.ok = false;
+    reply.answer = text;
+    return reply;
+}
+
+bool mayChangePassword(Engine &engine, const QString &caller, const QString &target)
+{
+    if (caller.compare(target, Qt::CaseInsensitive) == 0
+        || caller.compare(adminUserId(), Qt::CaseInsensitive) == 0)
+        return true;
+    ResultSet rows;
+    QString error;
+    if (!engine.query(QStringLiteral("SELECT modify FROM SYS_USER_RIGHT WHERE USER_ID=")
+                          + quotedLiteral(caller) + QStringLiteral(" AND MOD_ID=902"),
+                      &rows, &error))
+        return false;
+    return rows.rowCount() == 1
+           && rows.value(0, QStringLiteral("modify")).toString().trimmed() == QLatin1String("1");
+}
+
+DataReply setPassword(ProcedureCall &call)
+{
+    const QString user = call.value(QStringLiteral("@user_id")).trimmed();
+    const QString md5 = call.value(QStringLiteral("@pwd")).trimmed().toLower();
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    if (user.isEmpty() || !hex.match(md5).hasMatch())
+        return refused(QStringLiteral("密碼格式不正確!"));
+    if (!mayChangePassword(call.engine, call.session.userId, user))
+        return refused(QStringLiteral("您沒有權限設置此用戶的密碼!"));
+    ResultSet exists;
+    QString error;
+    // User ids are matched without regard to case, as at log-in.
+    if (!call.engine.query(QStringLiteral("SELECT USER_ID FROM SYS_USER WHERE UPPER(USER_ID)=UPPER(")
+                               + quotedLiteral(user) + QLatin1Char(')'),
+                           &exists, &error))
+        return refused(error);
+    if (exists.rowCount() != 1)
+        return refused(QStringLiteral("用戶不存在: ") + user);
+    const QString hash = hashPasswordMd5(md5);
+    if (hash.isEmpty())
+        return refused(QStringLiteral("密碼設置失敗!"));
+    const QString stored = exists.value(0, QStringLiteral("USER_ID")).toString();
+    const QString answer = call.engine.runBatch(
+        QStringLiteral("UPDATE SYS_USER SET PASSWORD=") + quotedLiteral(hash)
+        + QStringLiteral(" WHERE USER_ID=") + quotedLiteral(stored));
+    if (answer != QLatin1String("Y"))
+        return refused(answer);
+    DataReply reply;
+    reply.ok = true;
+    reply.answer = QStringLiteral("Y");
+    reply.data.columns = {ResultColumn{QStringLiteral("RESULT"), FieldType::Text, 1, {}}};
+    reply.data.rows = {{QVariant(QStringLiteral("Y"))}};
+    return reply;
+}
+
+} // namespace
+
+void registerAdminProcedures(TDmServer &server)
+{
+    server.registerProcedure(QStringLiteral("SYS_SETPWD"), setPassword);
+}
+
+} // namespace zarvo::admin

@@ -1,0 +1,68 @@
+#include "splash.h"
+
+#include "resourcelibrary.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QThread>
+
+namespace zarvo::shell {
+
+TFrm_Sys_Loading::TFrm_Sys_Loading(const QString &resourceFile, QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("Frm_Sys_Loading"));
+    resize(480, 280);
+    m_picture = new QLabel(this);
+    m_picture->setGeometry(rect());
+    {
+        ResourceLibrary library;
+        if (library.load(resourceFile)) {
+            const QPixmap load = library.picture(QStringLiteral("LOAD"));
+            if (!load.isNull()) {
+                m_picture->setPixmap(load.scaled(size()));
+                m_hasPicture = true;
+            }
+        }   // the library is released at once
+    }
+    if (!m_hasPicture)
+        m_picture->setStyleSheet(QStringLiteral("background:#2f5f9f;"));
+    m_step = new QLabel(QStringLiteral("......."), this);
+    m_step->setGeometry(100, 210, 370, 20);
+    m_step->setStyleSheet(QStringLiteral("color:white;"));
+    m_loading = new QLabel(QStringLiteral("正在裝入："), this);
+    m_loading->setGeometry(20, 235, 80, 20);
+    m_loading->setStyleSheet(QStringLiteral("color:white;"));
+    m_bar = new QLabel(QStringLiteral(">>>>>>>>>>>>>>>>>>>>"), this);
+    m_bar->setGeometry(100, 235, 370, 20);
+    m_bar->setStyleSheet(QStringLiteral("color:#c0c0c0;"));
+    m_progress = new QLabel(this);
+    m_progress->setGeometry(100, 235, 370, 20);
+    m_progress->setStyleSheet(QStringLiteral("color:red;"));
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+}
+
+void TFrm_Sys_Loading::SetStep(int step, const QString &text)
+{
+    Q_UNUSED(step);
+    m_step->setText(text);
+    m_progress->setText(m_progress->text() + QStringLiteral(">>"));
+    repaint();
+    QThread::msleep(50);
+    m_step->repaint();
+}
+
+void TFrm_Sys_Loading::ShowAbout(const QString &versionText)
+{
+    m_loading->setText(QStringLiteral("版本："));
+    m_step->setText(versionText);
+    m_bar->hide();
+    m_progress->hide();
+}
+
+QString TFrm_Sys_Loading::stepText() const { return m_step->text(); }
+QString TFrm_Sys_Loading::progressText() const { return m_progress->text(); }
+
+} // namespace zarvo::shell

@@ -1,0 +1,35 @@
+#pragma once
+// The splash window of the start-up: background picture, step text, "正在裝入：" and a progress
+// bar of ">>" that grows with each step.
+
+#include <QWidget>
+
+class QLabel;
+
+namespace zarvo::shell {
+
+class TFrm_Sys_Loading : public QWidget {
+    Q_OBJECT
+public:
+    // `resourceFile`: zarvores.dll; no picture when it cannot be loaded.
+    explicit TFrm_Sys_Loading(const QString &resourceFile, QWidget *parent = nullptr);
+
+    // Shows `text` as the step text and adds ">>" to the progress. `step` is for the reader.
+    void SetStep(int step, const QString &text);
+    // Turns the window into the About box.
+    void ShowAbout(const QString &versionText);
+
+    QString stepText() const;
+    QString progressText() const;
+    bool hasPicture() const { return m_hasPicture; }
+
+private:
+    QLabel *m_picture = nullptr;
+    QLabel *m_step = nullptr;
+    QLabel *m_loading = nullptr;
+    QLabel *m_bar = nullptr;
+    QLabel *m_progress = nullptr;
+    bool m_hasPicture = false;
+};
+
+} // namespace zarvo::shell
