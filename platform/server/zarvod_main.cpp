@@ -17,6 +17,7 @@
 #include "engine/accountset.h"
 
 #include "common/inifile.h"
+#include "platform/admin/adminprocedures.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -138,6 +139,7 @@ int main(int argc, char **argv)
     server.setDataDir(dataDir);
     server.setNewestVersion(setting("NewestVersion", QString()));
     server.setAnnouncementKey(setting("AnnounceKey", QString()));
+    zarvo::admin::registerAdminProcedures(server);
     if (maxFrame > 0)
         server.setMaxFrameBytes(maxFrame);
 
