@@ -3,11 +3,13 @@
 #include "platform/admin/packageentry.h"
 
 #include "common/dispinfo.h"
+#include "windows/u3201.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
 {
     static const zarvo::package::ModuleTable table = {
         // zarvo::package::mdiWindow<TF3nnn>(nnn),
+        zarvo::package::mdiWindow<TF3201>(201),
     };
     return table;
 }
