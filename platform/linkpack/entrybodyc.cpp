@@ -71,14 +71,185 @@ void TFrm_Base_Entry_BodyC::ApplySizeTitles()
 
 void TFrm_Base_Entry_BodyC::RefreshData()
 {
+    m_rules.clear();
     Tfrm_Base_Entry_Body::RefreshData();
     ApplySizeTitles();
 }
 
 void TFrm_Base_Entry_BodyC::OpenNoid(const QString &noid)
 {
+    m_rules.clear();
     Tfrm_Base_Entry_Body::OpenNoid(noid);
     ApplySizeTitles();
+}
+
+void TFrm_Base_Entry_BodyC::DeleteLine()
+{
+    zarvo::Dataset *lines = AdoQry_Main();
+    const int row = lines->currentRow();
+    const QString wl = row >= 0 && lines->hasField(QStringLiteral("WL_ID"))
+                           ? lines->value(row, QStringLiteral("WL_ID")).toString().trimmed()
+                           : QString();
+    Tfrm_Base_Entry_Body::DeleteLine();
+    if (wl.isEmpty() || !m_tm || !m_tm->hasField(QStringLiteral("wl_id")))
+        return;
+    for (int r = 0; r < lines->rowCount(); ++r) {
+        if (lines->value(r, QStringLiteral("WL_ID")).toString().trimmed() == wl)
+            return;   // another line of the goods colour keeps its barcodes
+    }
+    const int keep = lines->currentRow();
+    for (int r = m_tm->rowCount() - 1; r >= 0; --r) {
+        if (m_tm->value(r, QStringLiteral("wl_id")).toString().trimmed() == wl) {
+            m_tm->setCurrentRow(r);
+            m_tm->deleteRow();
+        }
+    }
+    if (keep >= 0 && keep < lines->rowCount())
+        lines->setCurrentRow(keep);
+}
+
+int TFrm_Base_Entry_BodyC::BarcodeRule(const QString &kId)
+{
+    const QString k = kId.trimmed();
+    if (k.isEmpty())
+        return -1;
+    auto it = m_rules.constFind(k);
+    if (it != m_rules.constEnd())
+        return it.value();
+    zarvo::Dataset ds;
+    if (!opensql(ds, ModuleKey(),
+                 QStringLiteral("SELECT TMI FROM D1800 WHERE K_ID=") + zarvo::quoted(k)))
+        return -1;
+    const int rule = ds.isEmpty() || ds.isNull(QStringLiteral("TMI"))
+                         ? -1
+                         : int(ds.asInteger(QStringLiteral("TMI")));
+    m_rules.insert(k, rule);
+    return rule;
+}
+
+int TFrm_Base_Entry_BodyC::TypedBarcodeRow(const QString &wlId, int slot) const
+{
+    if (!m_tm || !m_tm->hasField(QStringLiteral("wl_id"))
+        || !m_tm->hasField(QStringLiteral("M_INDEX")))
+        return -1;
+    const QString s = QString::number(slot);
+    for (int r = 0; r < m_tm->rowCount(); ++r) {
+        if (m_tm->value(r, QStringLiteral("wl_id")).toString().trimmed() == wlId
+            && m_tm->value(r, QStringLiteral("M_INDEX")).toString().trimmed() == s)
+            return r;
+    }
+    return -1;
+}
+
+void TFrm_Base_Entry_BodyC::AfterLineText(const QString &field)
+{
+    Tfrm_Base_Entry_Body::AfterLineText(field);
+    if (field.size() == 2 && field.at(0).toUpper() == QLatin1Char('S') && field.at(1).isDigit())
+        NoteTypedBarcode(field.at(1).digitValue());
+}
+
+bool TFrm_Base_Entry_BodyC::NoteTypedBarcode(int slot)
+{
+    zarvo::Dataset *lines = AdoQry_Main();
+    const int row = lines->currentRow();
+    if (!GKH4_2() || !m_tm || IsReadOnlyMode() || slot < 0 || slot > 9 || row < 0
+        || !lines->hasField(QStringLiteral("WL_ID")) || lines->asInteger(sizeField(slot)) <= 0)
+        return false;
+    const QString wl = lines->text(QStringLiteral("WL_ID")).trimmed();
+    const QString kId = lines->text(QStringLiteral("K_ID")).trimmed();
+    if (wl.isEmpty() || TypedBarcodeRow(wl, slot) >= 0)
+        return !wl.isEmpty();
+    const QString m = QStringLiteral("M") + QString::number(slot);
+    const QString sizeLabel = lines->hasField(m) && !lines->text(m).trimmed().isEmpty()
+                                  ? lines->text(m).trimmed()
+                                  : QString::number(slot);
+    // Data calls and the question run event loops: the line is put back after each.
+    auto back = [lines, row] {
+        if (row < lines->rowCount() && lines->currentRow() != row)
+            lines->setCurrentRow(row);
+    };
+    const int rule = BarcodeRule(kId);
+    back();
+    if (rule != 1)
+        return false;
+    if (m_tm->fieldCount() == 0) {
+        m_tm->addField(QStringLiteral("wl_id"), zarvo::FieldType::Text, 20);
+        m_tm->addField(QStringLiteral("TM"), zarvo::FieldType::Text, 30);
+        m_tm->addField(QStringLiteral("M_INDEX"), zarvo::FieldType::Text, 1);
+    }
+    auto record = [this](const QString &wlId, int s, const QString &barcode) {
+        m_tm->append();
+        m_tm->setFieldValue(QStringLiteral("wl_id"), wlId);
+        m_tm->setFieldValue(QStringLiteral("TM"), barcode);
+        m_tm->setFieldValue(QStringLiteral("M_INDEX"), QString::number(s));
+        m_tm->post();
+    };
+    zarvo::Dataset ds;
+    const bool read = opensql(ds, ModuleKey(),
+                              QStringLiteral("SELECT TM FROM D1809 WHERE WL_ID=")
+                                  + zarvo::quoted(wl) + QStringLiteral(" AND M_INDEX=")
+                                  + QString::number(slot));
+    back();
+    if (!read)
+        return false;
+    if (!ds.isEmpty() && !ds.text(QStringLiteral("TM")).trimmed().isEmpty()) {
+        record(wl, slot, ds.text(QStringLiteral("TM")).trimmed());
+        return true;
+    }
+    while (m_askTyped) {
+        const QString barcode = AskTypedBarcode(wl, slot, sizeLabel).trimmed();
+        back();
+        if (barcode.isEmpty())
+            return false;
+        if (barcode.size() > 30) {
+            DISPINFO(QStringLiteral("條碼不能超過30個字符!"), 5);
+            continue;
+        }
+        QString owner;
+        for (int r = 0; r < m_tm->rowCount() && owner.isEmpty(); ++r) {
+            if (m_tm->value(r, QStringLiteral("TM")).toString().trimmed() == barcode)
+                owner = m_tm->value(r, QStringLiteral("wl_id")).toString().trimmed();
+        }
+        if (owner.isEmpty()) {
+            zarvo::Dataset used;
+            if (!opensql(used, ModuleKey(),
+                         QStringLiteral("SELECT WL_ID, M_INDEX FROM D1809 WHERE TM=")
+                             + zarvo::quoted(barcode)))
+                return false;
+            back();
+            for (int r = 0; r < used.rowCount() && owner.isEmpty(); ++r) {
+                const QString w = used.value(r, 0).toString().trimmed();
+                const int s = used.value(r, 1).toInt();
+                // Only another goods colour or slot makes the barcode taken.
+                if (w != wl || s != slot)
+                    owner = w;
+            }
+        }
+        if (!owner.isEmpty()) {
+            DISPINFO(QStringLiteral("條碼「") + barcode + QStringLiteral("」已被商品「") + owner
+                         + QStringLiteral("」使用!"),
+                     5);
+            continue;
+        }
+        record(wl, slot, barcode);
+        return true;
+    }
+    return false;
+}
+
+QString TFrm_Base_Entry_BodyC::AskTypedBarcode(const QString &wlId, int slot,
+                                               const QString &sizeLabel)
+{
+    Q_UNUSED(slot);
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("TypedBarcodeDialog"));
+    dialog.setWindowTitle(QStringLiteral("錄入條碼"));
+    dialog.setLabelText(QStringLiteral("商品 ") + wlId + QStringLiteral(" 尺碼 ") + sizeLabel
+                        + QStringLiteral(" 的條碼:"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.textValue();
 }
 
 void TFrm_Base_Entry_BodyC::SetLineText(const QString &field, const QString &text)

@@ -8,10 +8,17 @@
 // the goods' names, size labels and price (the purchase price with the document switch on,
 // the tag price otherwise) and SMONEY = STOT × SJ.
 // The line query (BP2) must give the fields the grid shows and WL_ID, COL_ID and M0..M9.
+// Typed barcodes (the window's tm dataset, wl_id / TM / M_INDEX): with GKH4_2, when a size
+// slot of a line whose style has the barcode rule "typed" (D1800.TMI = 1) gets a quantity and
+// tm has no barcode for that goods colour and slot, the base takes the one D1809 holds, or else
+// (with SetAskTypedBarcodes(true)) asks for it (AskTypedBarcode: at most 30 characters, not in
+// use by another goods colour or slot; cancelled: no barcode, the quantity stays). Deleting the
+// last line of a goods colour drops its rows from tm.
 
 #include "platform/kemo/ui/edits.h"
 #include "platform/kemo/ui/entrybody.h"
 
+#include <QHash>
 #include <QPointer>
 
 namespace zarvo::linkpack {
@@ -32,6 +39,9 @@ public:
     // The typed-barcode dataset of the window (wl_id, TM, M_INDEX).
     void SetTmDataSet(zarvo::Dataset *tm) { m_tm = tm; }
     zarvo::Dataset *TmDataSet() const { return m_tm; }
+    // Ask for a typed barcode that D1809 does not hold yet (off by default).
+    void SetAskTypedBarcodes(bool on) { m_askTyped = on; }
+    bool AskTypedBarcodes() const { return m_askTyped; }
 
     // Titles the size columns from the current line and hides the slots above G_CM.
     void ApplySizeTitles();
@@ -42,12 +52,25 @@ public:
 
     void RefreshData() override;
     void OpenNoid(const QString &noid) override;
+    void DeleteLine() override;
+
+    // The barcode rule of style kId (D1800.TMI; -1 when the style is unknown).
+    int BarcodeRule(const QString &kId);
+    // Makes sure tm holds the typed barcode of the current line's slot (see above); false when
+    // none was recorded.
+    bool NoteTypedBarcode(int slot);
+    // Row of tm for goods colour wlId and slot (-1 none).
+    int TypedBarcodeRow(const QString &wlId, int slot) const;
 
 protected:
     void SetLineText(const QString &field, const QString &text) override;
     void AdoQry_MainAfterScroll() override { ApplySizeTitles(); }
     // Asks for a colour of style `kId` (its goods colours, else every colour); "" cancelled.
     virtual QString PickColour(const QString &kId);
+    // Asks for the barcode of goods colour wlId in size `sizeLabel` (a QInputDialog named
+    // "TypedBarcodeDialog"); "" cancelled.
+    virtual QString AskTypedBarcode(const QString &wlId, int slot, const QString &sizeLabel);
+    void AfterLineText(const QString &field) override;
     // Fills the current line with goods colour kId+colId; adds `qtyInSlot` pieces in `slot`
     // (-1: none).
     void FillLine(const QString &kId, const QString &colId, int slot);
@@ -61,6 +84,8 @@ private:
     QPointer<zarvo::ui::TLinkEdit> m_khEdit;
     QPointer<zarvo::Dataset> m_tm;
     bool m_docSwitch = false;
+    bool m_askTyped = false;
+    QHash<QString, int> m_rules;   // K_ID -> D1800.TMI, for the current fill
 };
 
 } // namespace zarvo::linkpack

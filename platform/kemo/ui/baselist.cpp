@@ -48,6 +48,7 @@ TFrm_Base_List::TFrm_Base_List(QWidget *parent) : QWidget(parent), TKemoWindow(t
     m_grid = new TDBGridEh(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->SetTitleSort(true);
     m_layout->addWidget(m_grid, 1);
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("lbl_Count"));
@@ -139,6 +140,9 @@ bool TFrm_Base_List::GetData()
     m_lastSql = sql;
     const bool ok = OpenSqlPage(*m_main, ModuleKey(), sql, PageSize, PageNumber, QString(),
                                 QString());
+    const QList<TDBGridEh::SortKey> order = m_grid->SortOrder();
+    if (ok && !order.isEmpty() && m_grid->Dataset() == m_main)
+        m_grid->SortBy(order);
     m_busy = false;
     m_countLabel->setText(QStringLiteral("記錄數: ") + QString::number(m_main->rowCount()));
     if (ok)
@@ -164,6 +168,7 @@ void TFrm_Base_List::Act_LocateExecute()
         m_condition = m_filter->Condition;
         SetCaptionLine(m_filter->Caption);
     }
+    m_grid->ClearSortOrder();
     GetData();
 }
 
@@ -367,6 +372,9 @@ TFrm_Base_Qry::TFrm_Base_Qry(QWidget *parent) : TFrm_Base_List(parent)
     QAction *a = AddAction(QStringLiteral("Act_ShowReport"), QStringLiteral("報表"), {},
                            [this] { Act_ShowReportExecute(); }, QStringLiteral("printed"));
     ToolBar()->insertAction(Action(QStringLiteral("Act_Excel")), a);
+    QAction *order = AddAction(QStringLiteral("Act_Order"), QStringLiteral("排序"), {},
+                               [this] { Act_OrderExecute(); });
+    ToolBar()->insertAction(Action(QStringLiteral("Act_Print")), order);
 }
 
 void TFrm_Base_Qry::RequireQuery() const
@@ -402,7 +410,28 @@ void TFrm_Base_Qry::Act_LocateExecute()
         SetBP(7, QString());
         SetCaptionLine(Filter()->Caption);
     }
+    DBGridEh()->ClearSortOrder();
     GetData();
+}
+
+TFrm_Sys_SortOrder *TFrm_Base_Qry::SortDialog()
+{
+    if (!m_sortDialog)
+        m_sortDialog = new TFrm_Sys_SortOrder(this);
+    return m_sortDialog;
+}
+
+void TFrm_Base_Qry::Act_OrderExecute()
+{
+    TFrm_Sys_SortOrder *dialog = SortDialog();
+    dialog->InitForm(DBGridEh(), BP(9));
+    if (RunModal(dialog) != QDialog::Accepted)
+        return;
+    const QList<TDBGridEh::SortKey> keys = dialog->Keys();
+    if (keys.isEmpty())
+        DBGridEh()->ClearSortOrder();
+    else
+        DBGridEh()->SortBy(keys);
 }
 
 void TFrm_Base_Qry::Act_RefreshExecute()

@@ -11,9 +11,14 @@
 // The load: BP1 with a WHERE of the filter's condition, BP6 (fixed condition), BP7 (extra
 // condition) and, in document lists, the data scope of the rights; ordered by BP9 when BP1
 // has no ORDER BY.
+// Client-side order: a click on a column title sorts the list (the grid's title sort is on);
+// a reload (GetData) keeps that order, the locate action clears it.
 
+#include "baseeditor.h"
 #include "baseform.h"
 #include "grid.h"
+#include "sortorder.h"
+#include "sysfilter.h"
 
 #include "platform/kemo/dataset.h"
 
@@ -25,9 +30,6 @@ class QToolBar;
 class QVBoxLayout;
 
 namespace zarvo::ui {
-
-class TFrm_Base_Editor;
-class TFrm_Sys_Filter;
 
 class TFrm_Base_List : public QWidget, public TKemoWindow {
     Q_OBJECT
@@ -153,6 +155,24 @@ private:
     QString m_headTable;
 };
 
+// The report's print window: a report hands it, through SetUserParam, its print key (the
+// module key followed by a layout digit), "Q" and its user parameters 3 to 6, then prints
+// through the base. The print shows what the grid shows (the report sets the grid's columns
+// for the layout), so the strings are only kept for the print; Key() is the first.
+class TPrintWindow {
+public:
+    void SetUserParam(const QString &p1, const QString &p2 = {}, const QString &p3 = {},
+                      const QString &p4 = {}, const QString &p5 = {}, const QString &p6 = {})
+    {
+        m_user = {p1, p2, p3, p4, p5, p6};
+    }
+    QString UserParam(int n) const { return n >= 1 && n <= 6 ? m_user[n - 1] : QString(); }
+    QString Key() const { return m_user[0]; }
+
+private:
+    std::array<QString, 6> m_user;
+};
+
 class TFrm_Base_Qry : public TFrm_Base_List {
     Q_OBJECT
 public:
@@ -169,11 +189,22 @@ public:
     void Act_PrintExecute() override;
     void Act_PreviewExecute() override;
     virtual void Act_ShowReportExecute();
+    // The sort: hands the sort dialog the grid and BP9; on OK sorts the rows by its order
+    // (no fields chosen: the order is forgotten). Action "Act_Order".
+    virtual void Act_OrderExecute();
+    // The sort dialog (the base's own unless the window hands one).
+    TFrm_Sys_SortOrder *SortDialog();
+    void SetSortDialog(TFrm_Sys_SortOrder *dialog) { m_sortDialog = dialog; }
+    TPrintWindow *PrintWindow() { return &m_printWindow; }
 
     bool QueryChosen() const { return !BP(1).trimmed().isEmpty(); }
 
 protected:
     void RequireQuery() const;
+
+private:
+    QPointer<TFrm_Sys_SortOrder> m_sortDialog;
+    TPrintWindow m_printWindow;
 };
 
 class TFrm_Base_Inner : public TFrm_Base_List {

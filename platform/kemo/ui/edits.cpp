@@ -175,7 +175,15 @@ void TLinkEdit::keyPressEvent(QKeyEvent *event)
         emit ButtonClick();
         return;
     }
+    const QString typed = event->text();
+    const bool typing = SearchOnType && m_lookup && !isReadOnly() && event->key() != Qt::Key_F3
+                        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                        && !typed.isEmpty() && typed.at(0).isPrint();
     TZarvoEdit::keyPressEvent(event);
+    if (typing && m_lookup && !m_lookup->isShowing()) {
+        const QString search = text();
+        guarded([this, search] { m_lookup->ShowLookup(search); });
+    }
 }
 
 TDateEdit::TDateEdit(QWidget *parent) : TZarvoEdit(parent)

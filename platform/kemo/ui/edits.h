@@ -84,6 +84,10 @@ public:
     // An extra condition of the code check (a lookup's filter, "(jy_id<>'2')").
     QString CheckFilter;
 
+    // Typing a character opens the lookup in search mode with the edit's text (F3 and keys
+    // without text do not); off by default, the window switches it on.
+    bool SearchOnType = false;
+
     void SetLookup(TLinkLookup *lookup) { m_lookup = lookup; }
     TLinkLookup *Lookup() const { return m_lookup; }
 

@@ -117,6 +117,7 @@ Tfrm_Base_Entry_Body::Tfrm_Base_Entry_Body(QWidget *parent) : TFrm_Base_Editor(p
         if (m_lines->isEditing())
             m_lines->post();
         m_modified = true;
+        AfterLineText(field);
     };
 }
 

@@ -74,6 +74,9 @@ protected:
     virtual void ColumnClick(const QString &field) { Q_UNUSED(field); }
     // After every change of a line value (calculated fields).
     virtual void AdoQry_MainCalcFields();
+    // After a text typed into a cell has been stored and the line posted (the base's own is
+    // empty); dialogs may be shown here. Abort to stop.
+    virtual void AfterLineText(const QString &field) { Q_UNUSED(field); }
     virtual void AdoQry_MainAfterScroll() {}
     virtual void DBGridEhDblClick1() {}
     void btn_CancelClick() override { Act_QuitExecute(); }

@@ -178,6 +178,10 @@ protected:
         initStyleOption(&opt);
         opt.section = logical;
         opt.textAlignment = Qt::AlignCenter;
+        if (isSortIndicatorShown() && sortIndicatorSection() == logical)
+            opt.sortIndicator = sortIndicatorOrder() == Qt::AscendingOrder
+                                    ? QStyleOptionHeader::SortUp
+                                    : QStyleOptionHeader::SortDown;
         if (group.isEmpty()) {
             opt.rect = rect;
             opt.text = model()->headerData(logical, Qt::Horizontal).toString();
@@ -238,8 +242,19 @@ protected:
         p.drawLine(0, 0, width(), 0);
         p.setPen(palette().color(QPalette::WindowText));
         const int offset = m_grid->viewport()->x();
+        const QList<int> frozen = m_grid->frozenColumns();
+        const int frozenRight = offset + m_grid->frozenWidth();
+        int fixedX = offset;
+        for (int c : frozen) {
+            const QString text = m_grid->FooterDisplay(m_grid->FieldAt(c));
+            if (!text.isEmpty())
+                p.drawText(QRect(fixedX + 2, 1, m_grid->columnWidth(c) - 4, height() - 2),
+                           Qt::AlignVCenter | Qt::AlignRight, text);
+            fixedX += m_grid->columnWidth(c);
+        }
+        p.setClipRect(QRect(frozenRight, 0, width() - frozenRight, height()));
         for (int c = 0; c < m_grid->m_model->columnCount(); ++c) {
-            if (m_grid->isColumnHidden(c))
+            if (m_grid->isColumnHidden(c) || frozen.contains(c))
                 continue;
             const QString field = m_grid->FieldAt(c);
             const QString text = m_grid->FooterDisplay(field);
@@ -304,15 +319,280 @@ TDBGridEh::TDBGridEh(QWidget *parent) : QTableView(parent)
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { refreshFooter(); });
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { refreshFooter(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { refreshFooter(); });
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { m_footer->update(); });
-    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &i) {
-        if (HasButton(FieldAt(i.column()))) {
-            emit CellButtonRequested(FieldAt(i.column()));
-            return;
-        }
-        if (!IsEditable() || !(m_model->flags(i) & Qt::ItemIsEditable))
-            emit RowDoubleClicked(i.row());
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        m_footer->update();
+        syncFrozen();
     });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &i) { onDoubleClicked(i); });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { onTitleClicked(column); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { syncFrozen(); });
+}
+
+void TDBGridEh::onDoubleClicked(const QModelIndex &i)
+{
+    if (HasButton(FieldAt(i.column()))) {
+        emit CellButtonRequested(FieldAt(i.column()));
+        return;
+    }
+    if (!IsEditable() || !(m_model->flags(i) & Qt::ItemIsEditable))
+        emit RowDoubleClicked(i.row());
+}
+
+// ---- sorting ------------------------------------------------------------------------------------
+
+namespace {
+
+bool numberOf(const QVariant &v, zarvo::Decimal *out)
+{
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+        *out = zarvo::Decimal::fromInt(v.toLongLong());
+        return true;
+    }
+    QString t = v.toString().trimmed();
+    t.remove(QLatin1Char(','));
+    return zarvo::Decimal::parse(t, out);
+}
+
+int compareValues(const QVariant &a, const QVariant &b, bool numeric)
+{
+    const bool na = a.isNull() || !a.isValid();
+    const bool nb = b.isNull() || !b.isValid();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    if (numeric) {
+        zarvo::Decimal x, y;
+        const bool ox = numberOf(a, &x);
+        const bool oy = numberOf(b, &y);
+        if (ox && oy)
+            return x < y ? -1 : (y < x ? 1 : 0);
+        if (ox != oy)
+            return ox ? -1 : 1;
+    }
+    return QString::compare(a.toString().trimmed(), b.toString().trimmed());
+}
+
+} // namespace
+
+bool TDBGridEh::SortBy(const QList<SortKey> &keys)
+{
+    zarvo::Dataset *ds = m_dataset;
+    if (!ds || ds->fieldCount() == 0)
+        return false;
+    if (ds->isEditing())
+        ds->post();
+    if (m_editable && ds->hasChanges())
+        return false;
+    struct Key {
+        int column;
+        bool numeric;
+        bool descending;
+    };
+    QVector<Key> cols;
+    for (const SortKey &k : keys) {
+        const int c = ds->fieldIndex(k.field.trimmed());
+        if (c < 0)
+            continue;
+        const FieldType t = ds->field(c).type;
+        const bool numeric = t == FieldType::Integer || t == FieldType::Real
+                             || !m_formats.value(k.field.trimmed().toLower()).isEmpty()
+                             || !ds->field(c).displayFormat.isEmpty();
+        cols.append({c, numeric, k.descending});
+    }
+    if (cols.isEmpty())
+        return false;
+    zarvo::ResultSet rs = ds->toResultSet();
+    const int current = ds->currentRow();
+    QVector<int> order(rs.rows.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+        for (const Key &k : cols) {
+            const int c = compareValues(rs.rows.at(x).value(k.column), rs.rows.at(y).value(k.column),
+                                        k.numeric);
+            if (c != 0)
+                return k.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    zarvo::ResultSet sorted;
+    sorted.columns = rs.columns;
+    sorted.rows.reserve(order.size());
+    int newCurrent = -1;
+    for (int i = 0; i < order.size(); ++i) {
+        if (order.at(i) == current)
+            newCurrent = i;
+        sorted.rows.append(rs.rows.at(order.at(i)));
+    }
+    const QVector<DatasetField> props = ds->fields();
+    ds->load(std::move(sorted));
+    for (int c = 0; c < props.size() && c < ds->fieldCount(); ++c)
+        ds->field(c) = props.at(c);   // captions, formats, visibility, read-only
+    if (newCurrent >= 0)
+        ds->setCurrentRow(newCurrent);
+    m_sortKeys = keys;
+    showSortMark();
+    return true;
+}
+
+void TDBGridEh::ClearSortOrder()
+{
+    m_sortKeys.clear();
+    showSortMark();
+}
+
+void TDBGridEh::SetSortMarking(bool on)
+{
+    m_sortMarking = on;
+    showSortMark();
+}
+
+void TDBGridEh::showSortMark()
+{
+    const int c = m_sortKeys.isEmpty() ? -1 : ColumnOf(m_sortKeys.first().field);
+    QHeaderView *h = horizontalHeader();
+    if (!m_sortMarking || c < 0) {
+        h->setSortIndicatorShown(false);
+        return;
+    }
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(c, m_sortKeys.first().descending ? Qt::DescendingOrder
+                                                          : Qt::AscendingOrder);
+}
+
+void TDBGridEh::onTitleClicked(int column)
+{
+    const QString field = FieldAt(column);
+    if (field.isEmpty())
+        return;
+    emit TitleClicked(field);
+    if (!m_titleSort)
+        return;
+    const bool again = m_sortKeys.size() == 1
+                       && m_sortKeys.first().field.compare(field, Qt::CaseInsensitive) == 0;
+    SortBy({SortKey{field, again && !m_sortKeys.first().descending}});
+}
+
+// ---- frozen columns ------------------------------------------------------------------------------
+
+QList<int> TDBGridEh::frozenColumns() const
+{
+    QList<int> out;
+    if (m_frozenCols <= 0)
+        return out;
+    for (int v = 0; v < horizontalHeader()->count() && out.size() < m_frozenCols; ++v) {
+        const int c = horizontalHeader()->logicalIndex(v);
+        if (!isColumnHidden(c))
+            out << c;
+    }
+    return out;
+}
+
+QStringList TDBGridEh::FrozenFields() const
+{
+    QStringList out;
+    for (int c : frozenColumns())
+        out << FieldAt(c);
+    return out;
+}
+
+int TDBGridEh::frozenWidth() const
+{
+    int w = 0;
+    for (int c : frozenColumns())
+        w += columnWidth(c);
+    return w;
+}
+
+QTableView *TDBGridEh::FrozenView() const
+{
+    return m_frozenCols > 0 ? m_frozen : nullptr;
+}
+
+void TDBGridEh::SetFrozenCols(int n)
+{
+    m_frozenCols = qMax(0, n);
+    if (m_frozenCols > 0 && !m_frozen) {
+        m_frozen = new QTableView(this);
+        m_frozen->setObjectName(QStringLiteral("FrozenView"));
+        m_frozen->setHorizontalHeader(new TGridHeader(m_frozen));
+        m_frozen->setModel(m_model);
+        m_frozen->setSelectionModel(selectionModel());
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_frozen->verticalHeader()->hide();
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollMode(verticalScrollMode());
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        m_frozen->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        m_frozen->setStyleSheet(QStringLiteral("QTableView { border-right: 1px solid #a0a0a0; }"));
+        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged,
+                verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged,
+                m_frozen->verticalScrollBar(), &QAbstractSlider::setValue);
+        connect(m_frozen, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex &i) { onDoubleClicked(i); });
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this,
+                [this](int column) { onTitleClicked(column); });
+        connect(m_frozen, &QAbstractItemView::pressed, this, [this] { setFocus(); });
+    }
+    if (m_frozen)
+        setHorizontalScrollMode(m_frozenCols > 0 ? QAbstractItemView::ScrollPerPixel
+                                                 : QAbstractItemView::ScrollPerItem);
+    syncFrozen();
+}
+
+void TDBGridEh::syncFrozen()
+{
+    if (!m_frozen)
+        return;
+    if (m_frozenCols <= 0) {
+        m_frozen->hide();
+        m_footer->update();
+        return;
+    }
+    const QList<int> frozen = frozenColumns();
+    m_frozen->setSelectionBehavior(selectionBehavior());
+    m_frozen->setSelectionMode(selectionMode());
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        m_frozen->setColumnHidden(c, !frozen.contains(c));
+        if (frozen.contains(c))
+            m_frozen->setColumnWidth(c, columnWidth(c));
+    }
+    layoutFrozen();
+    m_frozen->show();
+    m_frozen->raise();
+    m_footer->update();
+}
+
+void TDBGridEh::layoutFrozen()
+{
+    if (!m_frozen || m_frozenCols <= 0)
+        return;
+    const int headerHeight = horizontalHeader()->height();
+    m_frozen->horizontalHeader()->setFixedHeight(headerHeight);
+    m_frozen->setGeometry(viewport()->x(), frameWidth(), frozenWidth(),
+                          viewport()->height() + headerHeight);
+}
+
+void TDBGridEh::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (m_frozenCols <= 0 || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    QScrollBar *h = horizontalScrollBar();
+    const int keep = h->value();
+    QTableView::scrollTo(index, hint);
+    if (frozenColumns().contains(index.column())) {
+        h->setValue(keep);   // frozen cells are always in sight: only rows scroll
+        return;
+    }
+    const int left = visualRect(index).left();
+    if (left < frozenWidth())
+        h->setValue(h->value() - (frozenWidth() - left));
 }
 
 TDBGridEh::~TDBGridEh() = default;
@@ -458,6 +738,7 @@ void TDBGridEh::SetColumnVisible(const QString &field, bool visible)
     if (c >= 0)
         setColumnHidden(c, !visible);
     m_footer->update();
+    syncFrozen();
 }
 
 bool TDBGridEh::IsColumnVisible(const QString &field) const
@@ -724,6 +1005,7 @@ void TDBGridEh::updateGeometries()
     QTableView::updateGeometries();
     if (m_footer)
         layoutFooter();
+    layoutFrozen();
 }
 
 void TDBGridEh::applyColumnProps()
@@ -739,6 +1021,7 @@ void TDBGridEh::applyColumnProps()
     }
     horizontalHeader()->updateGeometry();
     updateGeometries();
+    syncFrozen();
 }
 
 void TDBGridEh::layoutFooter()

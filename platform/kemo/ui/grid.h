@@ -89,6 +89,34 @@ public:
     QString CurrentField() const;
     int CurrentRow() const;
 
+    // Sorting. SortBy orders the rows by the fields (each ascending or descending; texts as
+    // texts, number fields and formatted columns as numbers, nulls first) and keeps the current
+    // row; it is refused (false) while an editable grid's dataset holds unsaved changes, whose
+    // change log a sort would lose. A click on a column title sorts by that field (a second
+    // click the other way) when SetTitleSort is on (off by default; the list bases switch it
+    // on); the title then shows the sort mark unless SetSortMarking(false).
+    struct SortKey {
+        QString field;
+        bool descending = false;
+    };
+    bool SortBy(const QList<SortKey> &keys);
+    QList<SortKey> SortOrder() const { return m_sortKeys; }
+    // Forgets the order and its mark (the rows stay as they are).
+    void ClearSortOrder();
+    void SetTitleSort(bool on) { m_titleSort = on; }
+    bool TitleSort() const { return m_titleSort; }
+    void SetSortMarking(bool on);
+    bool SortMarking() const { return m_sortMarking; }
+
+    // Frozen columns: the first n visible columns stay in place while the others scroll
+    // sideways (0: none).
+    void SetFrozenCols(int n);
+    int FrozenCols() const { return m_frozenCols; }
+    QStringList FrozenFields() const;   // the fields frozen now
+    QTableView *FrozenView() const;     // the overlay that shows them (nullptr when none)
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
     // Display switched off (during a save): no painting, no footer recomputation.
     void DisableControls();
     void EnableControls();
@@ -109,6 +137,7 @@ signals:
     void CellButtonRequested(const QString &field);   // F2: the button of the current cell
     void RowDoubleClicked(int row);
     void CurrentCellChanged(int row, const QString &field);
+    void TitleClicked(const QString &field);   // a click on a column title
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -124,6 +153,13 @@ private:
     void applyRemoved();
     void layoutFooter();
     void refreshFooter();
+    void onDoubleClicked(const QModelIndex &index);
+    void onTitleClicked(int column);
+    void showSortMark();
+    void syncFrozen();
+    void layoutFrozen();
+    int frozenWidth() const;
+    QList<int> frozenColumns() const;   // model columns, in visual order
 
     class TGridModel *m_model = nullptr;
     TGridFooter *m_footer = nullptr;
@@ -143,6 +179,11 @@ private:
     int m_disabled = 0;
     bool m_syncing = false;
     bool m_applyingRemoved = false;
+    QList<SortKey> m_sortKeys;
+    bool m_titleSort = false;
+    bool m_sortMarking = true;
+    int m_frozenCols = 0;
+    QTableView *m_frozen = nullptr;
 };
 
 } // namespace zarvo::ui

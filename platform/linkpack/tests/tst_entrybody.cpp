@@ -3,7 +3,7 @@
 // of the size group (slots above G_CM hidden), saves head and lines in one batch, edits and
 // views it, refuses a bad line, and is approved and deleted from its list. Screenshots of the
 // body and of a filter dialog go to ZARVO_TEST_OUTPUT.
-#include "platform/kemo/ui/tests/uitestenv.h"
+#include "platform/kemo/ui/testsupport/uitestfixture.h"
 
 #include "platform/linkpack/entrybodyc.h"
 #include "platform/linkpack/lookupdialogs.h"
@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -26,34 +27,18 @@
 
 using namespace zarvo::ui;
 using namespace zarvo::linkpack;
-using zarvo::uitest::UiTestEnv;
+using zarvo::testutil::UiTestEnv;
 
 namespace {
 
 Trecord record(const QString &module)
 {
-    Trecord r;
-    r.moduleText = module;
-    r.moduleNo = module.toInt();
-    r.rights.New = r.rights.modify = r.rights.deleted = r.rights.printed = r.rights.excel = true;
-    r.rights.scope = QStringLiteral("All");
-    return r;
+    return zarvo::testutil::uiRecord(module, false);
 }
 
-// Runs `f` once `dialog` is showing (data calls run local event loops before the dialog's own
-// modal loop starts, so a plain zero timer could fire too early).
 void whenModal(QWidget *dialog, std::function<void()> f)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, dialog, f = std::move(f)] {
-        if (!dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        f();
-    });
-    timer->start();
+    zarvo::testutil::whenShowing(dialog, std::move(f));
 }
 
 const char *const kLineQuery =
@@ -77,6 +62,7 @@ public:
     QLabel *lbl_CK = nullptr;
     TFrm_Sys_LINK_KH *khLookup = nullptr;
     TFrm_Sys_LINK_CK *ckLookup = nullptr;
+    zarvo::Dataset *tm = nullptr;
 
     explicit Receipt(QWidget *owner) : TFrm_Base_Entry_BodyC(owner)
     {
@@ -109,8 +95,20 @@ public:
         AddHeadField(QStringLiteral("備注"), NOTE, 2, 0, 3);
     }
 
+    void resetTm()
+    {
+        tm->clear();
+        tm->addField(QStringLiteral("wl_id"), zarvo::FieldType::Text, 20);
+        tm->addField(QStringLiteral("TM"), zarvo::FieldType::Text, 30);
+        tm->addField(QStringLiteral("M_INDEX"), zarvo::FieldType::Text, 1);
+    }
+
     void FormCreate() override
     {
+        tm = new zarvo::Dataset(this);
+        resetTm();
+        SetTmDataSet(tm);
+        SetAskTypedBarcodes(true);
         TFrm_Base_Entry_BodyC::FormCreate();
         SetCkEdit(CK_ID);
         SetKhEdit(KH_GYS_ID);
@@ -127,6 +125,14 @@ public:
     void RefreshData() override
     {
         FillFlag = 1;
+        resetTm();
+        if (GKH4_2() && Mode() == ModeEdit)
+            opensql(*tm, ModuleKey(),
+                    QStringLiteral("SELECT D1809.WL_ID, D1809.M_INDEX, D1809.TM FROM D8101A "
+                                   "INNER JOIN D1809 ON D8101A.WL_ID = D1809.WL_ID INNER JOIN "
+                                   "D1800 ON D1809.K_ID = D1800.K_ID WHERE D1800.TMI = 1 AND "
+                                   "D8101A.NOID = ")
+                        + zarvo::quoted(ListData()->text(QStringLiteral("NOID")).trimmed()));
         if (Mode() == ModeEdit || Mode() == ModeReadOnly) {
             SetFirstFocus(BDATE);
             Edit1->setText(ListData()->text(QStringLiteral("NOID")));
@@ -242,6 +248,19 @@ public:
                                        "S ON S.K_ID = A.K_ID WHERE A.NOID = ")
                + noid + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM D1802 WHERE D1802.WL_ID = "
                                        "A.WL_ID AND D1802.CK_ID = H.CK_ID);");
+        sql += QStringLiteral("INSERT INTO d1809 (WL_ID, M_INDEX, K_ID, TM) SELECT V.WL_ID, "
+                              "V.mindex, V.K_ID, V.tm FROM V1809 V WHERE V.NOID = ")
+               + noid + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM D1809 WHERE D1809.WL_ID "
+                                       "= V.WL_ID AND D1809.M_INDEX = V.mindex);");
+        for (int r = 0; GKH4_2() && r < tm->rowCount(); ++r) {
+            sql += QStringLiteral("UPDATE D1809 SET TM=")
+                   + zarvo::quoted(tm->value(r, QStringLiteral("TM")).toString())
+                   + QStringLiteral(" WHERE WL_ID=")
+                   + zarvo::quoted(tm->value(r, QStringLiteral("wl_id")).toString())
+                   + QStringLiteral(" AND M_INDEX=")
+                   + zarvo::quoted(tm->value(r, QStringLiteral("M_INDEX")).toString())
+                   + QLatin1Char(';');
+        }
         ExecSave(Edit1->text().trimmed(), sql);
     }
 
@@ -353,6 +372,43 @@ protected:
     }
 };
 
+// Answers the typed-barcode questions of the body base in turn: a null answer cancels. Counts
+// the questions seen.
+class BarcodeAnswers : public QObject {
+public:
+    explicit BarcodeAnswers(QStringList answers) : m_answers(std::move(answers))
+    {
+        m_timer.setInterval(5);
+        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+    int asked = 0;
+    QStringList labels;
+
+private:
+    void poll()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<QInputDialog *>(w);
+            if (!d || !d->isVisible() || d->objectName() != QLatin1String("TypedBarcodeDialog")
+                || d->property("answered").toBool())
+                continue;
+            d->setProperty("answered", true);
+            ++asked;
+            labels << d->labelText();
+            const QString a = m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+            if (a.isNull()) {
+                d->reject();
+            } else {
+                d->setTextValue(a);
+                d->accept();
+            }
+        }
+    }
+    QStringList m_answers;
+    QTimer m_timer;
+};
+
 // Types into a cell as the user does (the grid's text hook).
 void typeCell(TDBGridEh *grid, int row, const QString &field, const QString &text)
 {
@@ -375,6 +431,8 @@ private slots:
     void lookupsAndCodeChecks_data();
     void lookupsAndCodeChecks();
     void filterRefusesReversedRange();
+    void typedBarcodesAreAskedAndSaved();
+    void typingOpensLookupInSearchMode();
     void screenshots();
 
 private:
@@ -632,6 +690,119 @@ void TestEntryBody::lookupsAndCodeChecks()
     edit.CheckBlank = false;
     m_env.takeShown();
     QVERIFY(zarvo::ui::guarded([&] { edit.RunOwnChecks(); }));
+}
+
+void TestEntryBody::typedBarcodesAreAskedAndSaved()
+{
+    QCOMPARE(m_env.run(QStringLiteral(
+                 "INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, CHECK_KC, TMI, "
+                 "USER_ID, CGJ) VALUES ('T1', 'T1', '手寫碼款', '件', '01', 1, 1, 'admin', 5);")),
+             QStringLiteral("Y"));
+    GKH4_2() = true;
+    ReceiptList list;
+    list.InitForm(record(QStringLiteral("201")));
+    list.GetData();
+    QString noid;
+    int tmRows = -1;
+    QStringList shown;
+    // Slot 0: typed; slot 2: too long, then in use by B20002, then good; slot 3: cancelled.
+    BarcodeAnswers answers({QStringLiteral("T1-XS"), QString(31, QLatin1Char('9')),
+                            QStringLiteral("6900000000022"), QStringLiteral("T1-M"), QString()});
+    whenModal(list.entry, [&] {
+        Receipt *e = list.entry;
+        noid = e->Edit1->text();
+        e->KH_GYS_ID->setText(QStringLiteral("S01"));
+        TDBGridEh *g = e->DBGridEh();
+        e->AddLine();
+        typeCell(g, 0, QStringLiteral("K_ID"), QStringLiteral("T101"));
+        typeCell(g, 0, QStringLiteral("S0"), QStringLiteral("1"));
+        typeCell(g, 0, QStringLiteral("S0"), QStringLiteral("2"));   // already known: no question
+        typeCell(g, 0, QStringLiteral("S2"), QStringLiteral("1"));
+        typeCell(g, 0, QStringLiteral("S3"), QStringLiteral("1"));
+        // A style with a generated barcode rule asks nothing.
+        e->AddLine();
+        typeCell(g, 1, QStringLiteral("K_ID"), QStringLiteral("A10001"));
+        typeCell(g, 1, QStringLiteral("S1"), QStringLiteral("1"));
+        shown = m_env.takeShown();
+        tmRows = e->tm->rowCount();
+        e->ClickOk();
+    });
+    QVERIFY(zarvo::ui::guarded([&] { list.Act_AddExecute(); }));
+    QCOMPARE(answers.asked, 5);
+    QVERIFY2(answers.labels.value(0).contains(QStringLiteral("T101")),
+             qPrintable(answers.labels.value(0)));
+    QCOMPARE(shown, (QStringList{QStringLiteral("5:條碼不能超過30個字符!"),
+                                 QStringLiteral("5:條碼「6900000000022」已被商品「B20002」使用!")}));
+    QCOMPARE(tmRows, 2);
+    QVERIFY2(m_env.shown.isEmpty(), qPrintable(m_env.takeShown().join('\n')));
+    const QString q = zarvo::quoted(noid);
+    QCOMPARE(scalar(QStringLiteral("SELECT S0 || ',' || S2 || ',' || S3 FROM D8101A WHERE NOID=")
+                    + q + QStringLiteral(" AND WL_ID='T101'"))
+                 .toString(),
+             QStringLiteral("2,1,1"));   // the cancelled barcode keeps its quantity
+    QCOMPARE(scalar("SELECT TM FROM D1809 WHERE WL_ID='T101' AND M_INDEX=0").toString(),
+             QStringLiteral("T1-XS"));
+    QCOMPARE(scalar("SELECT TM FROM D1809 WHERE WL_ID='T101' AND M_INDEX=2").toString(),
+             QStringLiteral("T1-M"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM D1809 WHERE WL_ID='T101' AND M_INDEX=3").toInt(), 1);
+
+    // A second receipt takes the stored barcode without asking; deleting the line drops it.
+    BarcodeAnswers none({});
+    whenModal(list.entry, [&] {
+        Receipt *e = list.entry;
+        e->KH_GYS_ID->setText(QStringLiteral("S01"));
+        TDBGridEh *g = e->DBGridEh();
+        e->AddLine();
+        typeCell(g, 0, QStringLiteral("K_ID"), QStringLiteral("T101"));
+        typeCell(g, 0, QStringLiteral("S2"), QStringLiteral("4"));
+        tmRows = e->tm->rowCount();
+        QCOMPARE(e->tm->value(0, QStringLiteral("TM")).toString(), QStringLiteral("T1-M"));
+        e->DeleteLine();
+        QCOMPARE(e->tm->rowCount(), 0);
+        // Without the company's barcode rule 1 nothing is asked or recorded.
+        GKH4_2() = false;
+        e->AddLine();
+        typeCell(g, 0, QStringLiteral("K_ID"), QStringLiteral("T101"));
+        typeCell(g, 0, QStringLiteral("S4"), QStringLiteral("1"));
+        QCOMPARE(e->tm->rowCount(), 0);
+        m_env.answer = QLatin1Char('n');
+        e->Act_QuitExecute();
+        m_env.answer = QLatin1Char('y');
+    });
+    QVERIFY(zarvo::ui::guarded([&] { list.Act_AddExecute(); }));
+    QCOMPARE(tmRows, 1);
+    QCOMPARE(none.asked, 0);
+    GKH4_2() = true;
+}
+
+void TestEntryBody::typingOpensLookupInSearchMode()
+{
+    QWidget owner;
+    TLinkEdit edit(&owner);
+    edit.CheckParam1 = 1103;
+    TFrm_Sys_LINK_KH lookup(&owner);
+    lookup.init(&edit, QString(), true);
+    owner.show();
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_S);   // off by default: plain typing
+    QVERIFY(!lookup.isShowing());
+    QCOMPARE(edit.text(), QStringLiteral("s"));
+    edit.clear();
+    edit.SearchOnType = true;
+    QTest::keyClick(&edit, Qt::Key_F3);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QVERIFY(!lookup.isShowing());
+    QTest::keyClick(&edit, Qt::Key_S);
+    QVERIFY(lookup.isShowing());
+    QCOMPARE(lookup.findChild<QLineEdit *>(QStringLiteral("edt_Search"))->text(),
+             QStringLiteral("s"));
+    QVERIFY(lookup.Rows()->rowCount() >= 1);
+    const int row = lookup.Rows()->findRow(0, QStringLiteral("S01"));
+    QVERIFY(row >= 0);
+    QVERIFY(lookup.Choose(row));
+    QCOMPARE(edit.text(), QStringLiteral("S01"));
+    QVERIFY(!lookup.isShowing());
+    QVERIFY(m_env.shown.isEmpty());
 }
 
 void TestEntryBody::filterRefusesReversedRange()

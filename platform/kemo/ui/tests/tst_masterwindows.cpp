@@ -1,7 +1,7 @@
 // The list, editor, filter and tree bases against a real account set: a brand list opened
 // through its filter, its editor adding, copying, changing and deleting a row (one batch
 // each), the duplicate-code check on leaving the code edit, a refused batch, and a tree list.
-#include "uitestenv.h"
+#include "platform/kemo/ui/testsupport/uitestfixture.h"
 
 #include "platform/kemo/ui/baseeditor.h"
 #include "platform/kemo/ui/baselist.h"
@@ -22,18 +22,13 @@
 #include <QtTest>
 
 using namespace zarvo::ui;
-using zarvo::uitest::UiTestEnv;
+using zarvo::testutil::UiTestEnv;
 
 namespace {
 
 Trecord record(const QString &module)
 {
-    Trecord r;
-    r.moduleText = module;
-    r.moduleNo = module.toInt();
-    r.rights.New = r.rights.modify = r.rights.deleted = r.rights.printed = r.rights.excel = true;
-    r.rights.scope = QStringLiteral("All");
-    return r;
+    return zarvo::testutil::uiRecord(module, false);
 }
 
 class BrandFilter : public TFrm_Sys_Filter {
@@ -152,20 +147,9 @@ public:
     }
 };
 
-// Runs `f` once `dialog` is showing (data calls run local event loops before the dialog's own
-// modal loop starts, so a plain zero timer could fire too early).
 void whenModal(QWidget *dialog, std::function<void()> f)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, dialog, f = std::move(f)] {
-        if (!dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        f();
-    });
-    timer->start();
+    zarvo::testutil::whenShowing(dialog, std::move(f));
 }
 
 } // namespace
@@ -183,6 +167,7 @@ private slots:
     void exportAndPrint();
     void treeListBuildsNodes();
     void reportRunsTheFiltersQuery();
+    void reportSortsThroughItsDialog();
 
 private:
     int brands(const QString &where)
@@ -431,6 +416,39 @@ void TestMasterWindows::reportRunsTheFiltersQuery()
     QVERIFY(rows >= 3);
     QCOMPARE(report.DBGridEh()->FooterDisplay(QStringLiteral("N")), QString::number(rows));
     QVERIFY(report.DBGridEh()->ColumnOf(QStringLiteral("PP_NAME")) >= 0);   // from the result
+}
+
+void TestMasterWindows::reportSortsThroughItsDialog()
+{
+    TFrm_Base_Qry report;
+    report.InitForm(record(QStringLiteral("203")));
+    ReportFilter filter(&report);
+    report.SetFilter(&filter);
+    report.SetBP(9, QStringLiteral("D1009.PP_ID desc"));
+    whenModal(&filter, [&] { filter.ClickOk(); });
+    QVERIFY(guarded([&] { report.Act_LocateExecute(); }));
+    zarvo::Dataset *ds = report.AdoQry_Main();
+    QVERIFY(ds->rowCount() >= 3);
+    const QString first = ds->value(0, QStringLiteral("PP_ID")).toString();
+    const QString last = ds->value(ds->rowCount() - 1, QStringLiteral("PP_ID")).toString();
+    QVERIFY(first < last);   // the query's own order
+    // The sort dialog starts from BP9; OK sorts the rows.
+    whenModal(report.SortDialog(), [&] {
+        QCOMPARE(report.SortDialog()->Keys().size(), 1);
+        report.SortDialog()->ClickOk();
+    });
+    QVERIFY(guarded([&] { report.Act_OrderExecute(); }));
+    QCOMPARE(ds->value(0, QStringLiteral("PP_ID")).toString(), last);
+    // A refresh keeps the client-side order; the locate action clears it.
+    QVERIFY(guarded([&] { report.Act_RefreshExecute(); }));
+    QCOMPARE(ds->value(0, QStringLiteral("PP_ID")).toString(), last);
+    whenModal(&filter, [&] { filter.ClickOk(); });
+    QVERIFY(guarded([&] { report.Act_LocateExecute(); }));
+    QVERIFY(report.DBGridEh()->SortOrder().isEmpty());
+    QCOMPARE(ds->value(0, QStringLiteral("PP_ID")).toString(), first);
+    // The list grid sorts on a title click.
+    QVERIFY(report.DBGridEh()->TitleSort());
+    QVERIFY(m_env.takeShown().isEmpty());
 }
 
 QTEST_MAIN(TestMasterWindows)

@@ -4,6 +4,7 @@
 #include "platform/kemo/ui/edits.h"
 #include "platform/kemo/ui/entrybody.h"
 #include "platform/kemo/ui/grid.h"
+#include "platform/kemo/ui/sortorder.h"
 #include "platform/kemo/ui/guard.h"
 #include "platform/kemo/ui/sqltext.h"
 #include "platform/kemo/ui/sysfilter.h"
@@ -14,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -75,6 +78,35 @@ public:
     void SaveHeadData() override { step(QStringLiteral("SaveHeadData")); }
 };
 
+// Rows for the sorts: text codes, a number, a formatted text column and a null.
+zarvo::ResultSet sortRows()
+{
+    zarvo::ResultSet rs;
+    const QList<QPair<const char *, zarvo::FieldType>> cols{
+        {"K_ID", zarvo::FieldType::Text}, {"QTY", zarvo::FieldType::Integer},
+        {"PRICE", zarvo::FieldType::Text}, {"NOTE", zarvo::FieldType::Text}};
+    for (const auto &c : cols) {
+        zarvo::ResultColumn rc;
+        rc.name = QString::fromLatin1(c.first);
+        rc.type = c.second;
+        rs.columns << rc;
+    }
+    auto row = [](const char *k, int qty, const char *price, const QVariant &note) {
+        return QVector<QVariant>{QString::fromLatin1(k), qty, QString::fromLatin1(price), note};
+    };
+    rs.rows << row("B10", 3, "10.5", QStringLiteral("x")) << row("A2", 1, "9.75", QVariant())
+            << row("A10", 3, "100", QStringLiteral("a")) << row("b1", 2, "-1", QStringLiteral("x"));
+    return rs;
+}
+
+QString columnText(const zarvo::Dataset &ds, const QString &field)
+{
+    QStringList out;
+    for (int r = 0; r < ds.rowCount(); ++r)
+        out << ds.value(r, field).toString();
+    return out.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestUiBasics : public QObject {
@@ -99,6 +131,11 @@ private slots:
     void documentDateWithinOpenPeriod();
     void cellButtonRunsColumnClick();
     void filterStoresChoices();
+    void gridSortBy_data();
+    void gridSortBy();
+    void gridTitleClickSorts();
+    void gridFrozenColumns();
+    void sortDialogOrder();
 
 private:
     QStringList m_shown;
@@ -451,6 +488,185 @@ void TestUiBasics::filterStoresChoices()
     fresh->EnableStore(false);   // on, but not loaded
     QVERIFY(!fresh->findChild<QCheckBox *>(QStringLiteral("CB1"))->isChecked());
     qunsetenv("ZARVO_HOME");
+}
+
+void TestUiBasics::gridSortBy_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QList<bool>>("descending");
+    QTest::addColumn<QString>("order");   // K_ID after the sort
+    QTest::newRow("codes as text") << QStringList{"K_ID"} << QList<bool>{false} << "A10 A2 B10 b1";
+    QTest::newRow("number descending, stable")
+        << QStringList{"QTY"} << QList<bool>{true} << "B10 A10 b1 A2";
+    QTest::newRow("formatted text column as numbers")
+        << QStringList{"PRICE"} << QList<bool>{false} << "b1 A2 B10 A10";
+    QTest::newRow("nulls first") << QStringList{"NOTE"} << QList<bool>{false} << "A2 A10 B10 b1";
+    QTest::newRow("two keys") << QStringList{"QTY", "k_id"} << QList<bool>{false, true}
+                              << "A2 b1 B10 A10";
+    QTest::newRow("unknown field refused")
+        << QStringList{"NOPE"} << QList<bool>{false} << "B10 A2 A10 b1";
+}
+
+void TestUiBasics::gridSortBy()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QList<bool>, descending);
+    QFETCH(QString, order);
+    zarvo::Dataset ds;
+    ds.load(sortRows());
+    ds.setCaption(QStringLiteral("QTY"), QStringLiteral("數量"));
+    TDBGridEh grid;
+    grid.SetDataset(&ds);
+    grid.SetColumnFormat(QStringLiteral("PRICE"), QStringLiteral("0.00"));
+    ds.setCurrentRow(2);   // A10
+    QList<TDBGridEh::SortKey> keys;
+    for (int i = 0; i < fields.size(); ++i)
+        keys << TDBGridEh::SortKey{fields.at(i), descending.at(i)};
+    const bool known = fields.first() != QLatin1String("NOPE");
+    QCOMPARE(grid.SortBy(keys), known);
+    QCOMPARE(columnText(ds, QStringLiteral("K_ID")), order);
+    QCOMPARE(ds.text(QStringLiteral("K_ID")), QStringLiteral("A10"));   // the current row follows
+    QCOMPARE(ds.field(ds.fieldIndex(QStringLiteral("QTY"))).caption, QStringLiteral("數量"));
+    QCOMPARE(grid.horizontalHeader()->isSortIndicatorShown(), known);
+    if (known) {
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorSection(), grid.ColumnOf(fields.first()));
+        QCOMPARE(grid.horizontalHeader()->sortIndicatorOrder(),
+                 descending.first() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
+}
+
+void TestUiBasics::gridTitleClickSorts()
+{
+    zarvo::Dataset ds;
+    ds.load(sortRows());
+    TDBGridEh grid;
+    grid.SetDataset(&ds);
+    grid.resize(500, 200);
+    grid.show();
+    QSignalSpy clicked(&grid, &TDBGridEh::TitleClicked);
+    QHeaderView *h = grid.horizontalHeader();
+    auto clickTitle = [&](const QString &field) {
+        const int c = grid.ColumnOf(field);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(c) + 5, h->height() / 2));
+    };
+    clickTitle(QStringLiteral("QTY"));   // off by default
+    QCOMPARE(clicked.count(), 1);
+    QCOMPARE(clicked.first().first().toString(), QStringLiteral("QTY"));
+    QCOMPARE(columnText(ds, QStringLiteral("K_ID")), QStringLiteral("B10 A2 A10 b1"));
+    grid.SetTitleSort(true);
+    clickTitle(QStringLiteral("QTY"));
+    QCOMPARE(columnText(ds, QStringLiteral("QTY")), QStringLiteral("1 2 3 3"));
+    clickTitle(QStringLiteral("QTY"));   // again: the other way
+    QCOMPARE(columnText(ds, QStringLiteral("QTY")), QStringLiteral("3 3 2 1"));
+    QVERIFY(h->isSortIndicatorShown());
+    grid.SetSortMarking(false);
+    QVERIFY(!h->isSortIndicatorShown());
+    grid.ClearSortOrder();
+    QVERIFY(grid.SortOrder().isEmpty());
+    QCOMPARE(columnText(ds, QStringLiteral("QTY")), QStringLiteral("3 3 2 1"));   // rows stay
+
+    // An editable grid with unsaved changes keeps its rows (a sort would lose the change log).
+    grid.SetEditable(true);
+    ds.setCurrentRow(0);
+    ds.setFieldValue(QStringLiteral("NOTE"), QStringLiteral("changed"));
+    ds.post();
+    QVERIFY(!grid.SortBy({TDBGridEh::SortKey{QStringLiteral("K_ID"), false}}));
+    QCOMPARE(ds.value(0, QStringLiteral("NOTE")).toString(), QStringLiteral("changed"));
+    QVERIFY(ds.hasChanges());
+}
+
+void TestUiBasics::gridFrozenColumns()
+{
+    zarvo::ResultSet rs;
+    for (int c = 0; c < 12; ++c) {
+        zarvo::ResultColumn col;
+        col.name = QStringLiteral("C") + QString::number(c);
+        rs.columns << col;
+    }
+    for (int r = 0; r < 40; ++r) {
+        QVector<QVariant> row;
+        for (int c = 0; c < 12; ++c)
+            row << QStringLiteral("%1-%2").arg(r).arg(c);
+        rs.rows << row;
+    }
+    zarvo::Dataset ds;
+    ds.load(rs);
+    TDBGridEh grid;
+    grid.SetDataset(&ds);
+    for (int c = 0; c < 12; ++c)
+        grid.SetColumnWidth(QStringLiteral("C") + QString::number(c), 80);
+    grid.SetColumnVisible(QStringLiteral("C1"), false);
+    grid.SetFooterSums({QStringLiteral("C0")});
+    grid.resize(400, 250);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(!grid.FrozenView());
+    grid.SetFrozenCols(2);
+    // The first two visible columns: the hidden C1 does not count.
+    QCOMPARE(grid.FrozenFields(), (QStringList{"C0", "C2"}));
+    QTableView *frozen = grid.FrozenView();
+    QVERIFY(frozen && frozen->isVisible());
+    QCOMPARE(frozen->width(), 160);
+    QVERIFY(!frozen->isColumnHidden(grid.ColumnOf(QStringLiteral("C2"))));
+    QVERIFY(frozen->isColumnHidden(grid.ColumnOf(QStringLiteral("C3"))));
+    // Going to the last column scrolls the others sideways; the frozen ones stay.
+    const int x = frozen->x();
+    grid.SetCurrentCell(5, QStringLiteral("C11"));
+    QVERIFY(grid.horizontalScrollBar()->value() > 0);
+    QCOMPARE(frozen->x(), x);
+    // A cell that would slide under the frozen part is brought out from under it.
+    grid.SetCurrentCell(5, QStringLiteral("C3"));
+    QVERIFY2(grid.visualRect(grid.currentIndex()).left() >= 160,
+             qPrintable(QString::number(grid.visualRect(grid.currentIndex()).left())));
+    // Rows scroll together; widths follow the grid's.
+    grid.SetCurrentCell(39, QStringLiteral("C3"));
+    QCOMPARE(frozen->verticalScrollBar()->value(), grid.verticalScrollBar()->value());
+    grid.SetColumnWidth(QStringLiteral("C0"), 100);
+    QCOMPARE(frozen->width(), 180);
+    // A reload keeps the frozen columns.
+    ds.load(rs);
+    QCOMPARE(grid.FrozenFields(), (QStringList{"C0", "C2"}));
+    QVERIFY(frozen->isColumnHidden(grid.ColumnOf(QStringLiteral("C3"))));
+    QVERIFY(!frozen->isColumnHidden(grid.ColumnOf(QStringLiteral("C0"))));
+    QCOMPARE(frozen->columnWidth(grid.ColumnOf(QStringLiteral("C0"))), 100);
+    grid.SetFrozenCols(0);
+    QVERIFY(!grid.FrozenView());
+    QVERIFY(!frozen->isVisible());
+}
+
+void TestUiBasics::sortDialogOrder()
+{
+    zarvo::Dataset ds;
+    ds.load(sortRows());
+    TDBGridEh grid;
+    grid.SetDataset(&ds);
+    grid.SetColumnTitle(QStringLiteral("QTY"), QStringLiteral("數量"));
+    TFrm_Sys_SortOrder dialog;
+    // The sort parameter (BP9) gives the start when the grid has no order.
+    dialog.InitForm(&grid, QStringLiteral("d8101.qty desc, K_ID"));
+    QList<TDBGridEh::SortKey> keys = dialog.Keys();
+    QCOMPARE(keys.size(), 2);
+    QCOMPARE(keys.at(0).field, QStringLiteral("QTY"));
+    QVERIFY(keys.at(0).descending);
+    QCOMPARE(keys.at(1).field, QStringLiteral("K_ID"));
+    QVERIFY(!keys.at(1).descending);
+    QVERIFY(dialog.List()->item(0)->text().startsWith(QStringLiteral("數量")));
+    dialog.MoveDown(QStringLiteral("QTY"));
+    dialog.SetDescending(QStringLiteral("K_ID"), true);
+    dialog.SetChosen(QStringLiteral("NOTE"), true);
+    keys = dialog.Keys();
+    QCOMPARE(keys.size(), 3);
+    QCOMPARE(keys.at(0).field, QStringLiteral("K_ID"));
+    QVERIFY(keys.at(0).descending);
+    QCOMPARE(keys.at(1).field, QStringLiteral("QTY"));
+    QCOMPARE(keys.at(2).field, QStringLiteral("NOTE"));
+    QVERIFY(grid.SortBy(keys));
+    // Opened again, it shows the grid's own order.
+    dialog.InitForm(&grid, QStringLiteral("PRICE"));
+    QCOMPARE(dialog.Keys().size(), 3);
+    QCOMPARE(dialog.Keys().first().field, QStringLiteral("K_ID"));
+    QVERIFY(TFrm_Sys_SortOrder::ParseSortParam(QString()).isEmpty());
 }
 
 QTEST_MAIN(TestUiBasics)
