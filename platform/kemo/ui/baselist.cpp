@@ -113,7 +113,18 @@ void TFrm_Base_List::SetMainData(zarvo::Dataset *dataset)
             if (!m_busy)
                 guarded([this] { AdoQry_MainAfterScroll(); });
         });
+        // Rows added or removed by an editor count as much as a reload.
+        connect(dataset, &zarvo::Dataset::rowsInserted, this, &TFrm_Base_List::ShowCount);
+        connect(dataset, &zarvo::Dataset::rowsRemoved, this, &TFrm_Base_List::ShowCount);
+        connect(dataset, &zarvo::Dataset::structureChanged, this, &TFrm_Base_List::ShowCount);
     }
+    ShowCount();
+}
+
+void TFrm_Base_List::ShowCount()
+{
+    m_countLabel->setText(QStringLiteral("記錄數: ")
+                          + QString::number(m_main ? m_main->rowCount() : 0));
 }
 
 QStringList TFrm_Base_List::FixedConditions() const
@@ -144,7 +155,7 @@ bool TFrm_Base_List::GetData()
     if (ok && !order.isEmpty() && m_grid->Dataset() == m_main)
         m_grid->SortBy(order);
     m_busy = false;
-    m_countLabel->setText(QStringLiteral("記錄數: ") + QString::number(m_main->rowCount()));
+    ShowCount();
     if (ok)
         guarded([this] { AdoQry_MainAfterOpen(); });
     return ok;

@@ -91,6 +91,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void ShowCount();
+
     QVBoxLayout *m_layout = nullptr;
     QToolBar *m_toolBar = nullptr;
     QLabel *m_captionLabel = nullptr;

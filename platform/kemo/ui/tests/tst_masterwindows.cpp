@@ -239,6 +239,7 @@ void TestMasterWindows::editorAddsCopiesEditsDeletes()
     list.Act_CopyAddExecute();
     QCOMPARE(brands(QStringLiteral("PP_ID='T02' AND PP_NAME='測試品牌'")), 1);
     QCOMPARE(list.AdoQry_Main()->rowCount(), before + 2);
+    QCOMPARE(list.CountLabel()->text(), QStringLiteral("記錄數: %1").arg(before + 2));
 
     // Edit: code locked, focus on the name
     whenModal(list.editor, [&] {
