@@ -1,6 +1,11 @@
 // A purchase receipt of 20 lines saved as one batch: through the engine (stock triggers, the
 // end-of-batch stock check) and, for comparison, as a bare SQLite transaction running the same
-// statements on the same tables without triggers.
+// statements on the same tables without triggers. Both sides run the batch's checks for missing
+// goods colours, stock rows and barcodes (the barcode view costs the most of them), so the ratio
+// shows what the triggers and the stock check add to the same statements. The bare side prepares
+// every statement anew, as a plain client does; the engine keeps them prepared per shape, so the
+// engine may come out ahead. The speed target compares with a transaction of the rows alone:
+// bench_server_save.cpp.
 
 #include "platform/schema/schema.h"
 #include "platform/server/engine/sqlfunctions.h"

@@ -1,6 +1,10 @@
 // (b) A purchase receipt of 20 lines saved through the server module in process, against a bare
-// SQLite transaction inserting the same head and lines into tables without triggers
+// SQLite transaction inserting the same rows into tables without triggers
 // (target: at most 2 times the bare transaction).
+// The same rows: the head and the 20 lines. The goods colours, stock rows and barcodes that the
+// batch adds when missing exist from the first receipt on, so later saves write no others; the
+// batch's checks for them are part of the save's cost, not rows, and the bare side runs none.
+// (bench_engine_document_save.cpp runs the whole batch on both sides: another question.)
 
 #include "platform/server/channel.h"
 #include "platform/server/dmserver.h"

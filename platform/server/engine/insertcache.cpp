@@ -1,8 +1,10 @@
 #include "platform/server/engine/insertcache.h"
 
 
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace zarvo::sqlite {
 
@@ -39,7 +41,8 @@ public:
         }
         return false;
     }
-    bool identifier(QByteArray *out)
+    // Appends the identifier to `shape`.
+    bool identifier(QByteArray *shape)
     {
         blanks();
         const char *start = m_p;
@@ -47,7 +50,7 @@ public:
             return false;
         while (m_p < m_end && isIdentChar(*m_p))
             ++m_p;
-        *out = QByteArray(start, m_p - start);
+        shape->append(start, m_p - start);
         return true;
     }
     bool literal(QVariant *out)
@@ -81,20 +84,23 @@ private:
 
     bool text(QVariant *out)
     {
-        QByteArray bytes;
-        ++m_p;   // opening quote
+        const char *start = ++m_p;   // after the opening quote
+        bool doubled = false;
         while (m_p < m_end) {
             if (*m_p == '\'') {
                 if (m_p + 1 < m_end && m_p[1] == '\'') {
-                    bytes += '\'';
+                    doubled = true;
                     m_p += 2;
                     continue;
                 }
+                QByteArray bytes(start, m_p - start);   // UTF-8 as written
+                if (doubled)
+                    bytes.replace("''", "'");
                 ++m_p;
-                *out = QVariant(bytes);   // UTF-8 as written
+                *out = QVariant(bytes);
                 return true;
             }
-            bytes += *m_p++;
+            ++m_p;
         }
         return false;
     }
@@ -131,17 +137,21 @@ private:
         }
         if (m_p < m_end && isIdentChar(*m_p))
             return false;   // "12abc", "0x1F": SQLite decides
-        const QByteArray token(digits, m_p - digits);
+        char token[64];
+        if (m_p - digits >= qsizetype(sizeof token))
+            return false;   // SQLite decides
+        std::memcpy(token, digits, size_t(m_p - digits));
+        token[m_p - digits] = 0;
         errno = 0;
         if (!real) {
             char *stop = nullptr;
-            const long long v = std::strtoll(token.constData(), &stop, 10);
+            const long long v = std::strtoll(token, &stop, 10);
             if (errno == ERANGE || *stop)
                 return false;   // too large for an integer: SQLite makes it real, so do we not
             *out = QVariant(qlonglong(negative ? -v : v));
         } else {
             char *stop = nullptr;
-            const double v = std::strtod(token.constData(), &stop);
+            const double v = std::strtod(token, &stop);
             if (errno == ERANGE || *stop)
                 return false;
             *out = QVariant(negative ? -v : v);
@@ -153,24 +163,33 @@ private:
     const char *m_end;
 };
 
+void appendParameter(QByteArray *shape, qsizetype number)
+{
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, number);
+    *shape += '?';
+    shape->append(digits, r.ptr - digits);
+}
+
 } // namespace
 
 bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out)
 {
     Scanner s(begin, end);
-    QByteArray table;
-    if (!s.keyword("INSERT") || !s.keyword("INTO") || !s.identifier(&table))
+    QByteArray shape;
+    shape.reserve(512);
+    shape += "INSERT INTO ";
+    if (!s.keyword("INSERT") || !s.keyword("INTO") || !s.identifier(&shape))
         return false;
-    QByteArray shape = "INSERT INTO " + table;
     if (s.symbol('(')) {
         shape += " (";
-        QByteArray column;
+        bool firstColumn = true;
         do {
-            if (!s.identifier(&column))
-                return false;
-            if (!shape.endsWith('('))
+            if (!firstColumn)
                 shape += ',';
-            shape += column;
+            firstColumn = false;
+            if (!s.identifier(&shape))
+                return false;
         } while (s.symbol(','));
         if (!s.symbol(')'))
             return false;
@@ -180,14 +199,15 @@ bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert 
         return false;
     shape += " VALUES (";
     QVector<QVariant> values;
+    values.reserve(32);
     do {
         QVariant v;
         if (!s.literal(&v))
             return false;
-        values.append(v);
+        values.append(std::move(v));
         if (values.size() > 1)
             shape += ',';
-        shape += '?' + QByteArray::number(values.size());
+        appendParameter(&shape, values.size());
     } while (s.symbol(','));
     if (!s.symbol(')') || !s.atStatementEnd())
         return false;
@@ -195,6 +215,92 @@ bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert 
     out->shape = shape;
     out->values = values;
     out->end = s.position();
+    return true;
+}
+
+bool parameterizeTexts(const char *begin, const char *end, ParameterizedInsert *out)
+{
+    Scanner s(begin, end);
+    if (!s.keyword("INSERT") && !s.keyword("REPLACE") && !s.keyword("UPDATE")
+        && !s.keyword("DELETE"))
+        return false;
+    constexpr int kMaxParameters = 999;
+    const auto identChar = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '$' || (static_cast<unsigned char>(c) & 0x80);
+    };
+    QByteArray shape;
+    shape.reserve(512);
+    QVector<QVariant> values;
+    const char *p = begin;
+    const char *copied = begin;   // start of the text not yet copied into the shape
+    while (p < end && *p != ';') {
+        const char c = *p;
+        if (c == '\'') {
+            if (p > begin && identChar(p[-1]))
+                return false;   // X'41' or a name glued to a text: SQLite decides
+            bool doubled = false;
+            const char *q = p + 1;
+            for (;; ++q) {
+                if (q >= end)
+                    return false;
+                if (*q == '\'') {
+                    if (q + 1 < end && q[1] == '\'') {
+                        doubled = true;
+                        ++q;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            QByteArray bytes(p + 1, q - p - 1);
+            if (doubled)
+                bytes.replace("''", "'");
+            if (values.size() >= kMaxParameters)
+                return false;
+            values.append(QVariant(bytes));
+            shape.append(copied, p - copied);
+            appendParameter(&shape, values.size());
+            shape += ' ';   // keeps a following digit out of the parameter's number
+            p = q + 1;
+            copied = p;
+        } else if (c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const char *q = p + 1;
+            for (;; ++q) {
+                if (q >= end)
+                    return false;
+                if (*q == close) {
+                    if (close != ']' && q + 1 < end && q[1] == close) {
+                        ++q;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            p = q + 1;
+        } else if (c == '-' && p + 1 < end && p[1] == '-') {
+            while (p < end && *p != '\n')
+                ++p;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            const char *q = p + 2;
+            while (q + 1 < end && !(q[0] == '*' && q[1] == '/'))
+                ++q;
+            if (q + 1 >= end)
+                return false;
+            p = q + 2;
+        } else if (c == '?' || c == ':' || c == '@' || c == '$' || c == '#') {
+            return false;   // a parameter of its own (unbound: NULL) would clash with ours
+        } else {
+            ++p;
+        }
+    }
+    shape.append(copied, p - copied);
+    if (p < end)
+        ++p;   // the ";"
+    out->shape = shape;
+    out->values = values;
+    out->end = p;
     return true;
 }
 

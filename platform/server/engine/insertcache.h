@@ -25,4 +25,12 @@ struct ParameterizedInsert {
 // Recognises the statement that starts at `begin` (leading blanks allowed).
 bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out);
 
+// The other statements of a save (INSERT ... SELECT, UPDATE, DELETE) differ from save to save
+// only in their quoted texts (the document number): each quoted text becomes a parameter, the
+// rest stays as written, up to the first ";" outside quotes and comments. Only statements that
+// start with INSERT, REPLACE, UPDATE or DELETE and give no rows are meant; a text in a place where
+// SQLite would read it as a name makes the shape fail to prepare, and the caller then hands the
+// original text to SQLite. Refused: X'..' literals, a quote right after a name, parameters.
+bool parameterizeTexts(const char *begin, const char *end, ParameterizedInsert *out);
+
 } // namespace zarvo::sqlite

@@ -7,6 +7,8 @@
 // Batches: the text is cut into statements by sqlite3_prepare_v2 itself (the tail loop), so a ";"
 // inside a literal, a comment or a trigger body is no statement end. The whole batch runs in one
 // IMMEDIATE transaction; before COMMIT the schema's stock check hook runs (see sqlfunctions.h).
+// Statements that recur from save to save with other literals are prepared once per shape (see
+// insertcache.h): preparing them anew compiles the tables' triggers each time.
 // BEGIN/COMMIT/ROLLBACK and ATTACH/DETACH are refused inside a batch or a query: a batch may not
 // end its own transaction, and SQL text from the data calls may not create or open other files.
 
@@ -193,10 +195,12 @@ sqlite3_stmt *SqliteEngine::shapeStatement(const QByteArray &shape)
     if (it != m_shapes.constEnd())
         return it.value();
     sqlite3_stmt *st = nullptr;
+    const char *rest = nullptr;
     if (sqlite3_prepare_v3(m_db, shape.constData(), int(shape.size()), SQLITE_PREPARE_PERSISTENT,
-                           &st, nullptr)
+                           &st, &rest)
             != SQLITE_OK
-        || !st) {
+        || !st || !onlySpace(rest, shape.constData() + shape.size())
+        || sqlite3_column_count(st) != 0) {
         sqlite3_finalize(st);
         return nullptr;
     }
@@ -387,7 +391,9 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
     while (tail < end) {
         sqlite::ParameterizedInsert insert;
         sqlite3_stmt *shaped = nullptr;
-        if (sqlite::parameterizeInsert(tail, end, &insert)
+        // Statements without rows (a batch's) also by their quoted texts.
+        if ((sqlite::parameterizeInsert(tail, end, &insert)
+             || (!rows && sqlite::parameterizeTexts(tail, end, &insert)))
             && (shaped = shapeStatement(insert.shape))) {
             for (int i = 0; i < insert.values.size(); ++i) {
                 const QVariant &v = insert.values.at(i);
@@ -397,6 +403,11 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
                     sqlite3_bind_int64(shaped, i + 1, v.toLongLong());
                 } else if (v.typeId() == QMetaType::Double) {
                     sqlite3_bind_double(shaped, i + 1, v.toDouble());
+                } else if (v.typeId() == QMetaType::QByteArray) {
+                    // The text stays in `insert` until the bindings are cleared below.
+                    const auto *text = static_cast<const QByteArray *>(v.constData());
+                    sqlite3_bind_text(shaped, i + 1, text->constData(), int(text->size()),
+                                      SQLITE_STATIC);
                 } else {
                     const QByteArray text = v.toByteArray();
                     sqlite3_bind_text(shaped, i + 1, text.constData(), int(text.size()),

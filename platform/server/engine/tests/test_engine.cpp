@@ -27,6 +27,8 @@ private slots:
     void insertFormsKeepTheirMeaning_data();
     void insertFormsKeepTheirMeaning();
     void mangledInsertsKeepTheirMeaning();
+    void shapedStatementsKeepTheirMeaning_data();
+    void shapedStatementsKeepTheirMeaning();
     void duplicateBillNamesItsKey();
     void transactionStatementsRefused();
     void getdateIsLocalTime();
@@ -230,6 +232,58 @@ void TestEngine::mangledInsertsKeepTheirMeaning()
             == QLatin1String("Y");
         const QString parsed = m_set->scalar(dump).toString();
         QVERIFY2(shapedOk == parsedOk && shaped == parsed, text.constData());
+    }
+}
+
+void TestEngine::shapedStatementsKeepTheirMeaning_data()
+{
+    // Statements of a batch other than plain inserts run with their quoted texts bound as
+    // parameters; each must do what SQLite's own parser makes of the text.
+    QTest::addColumn<QString>("batch");
+    QTest::newRow("update") << "UPDATE LIT SET T = 'x''y;z' WHERE ID = 1";
+    QTest::newRow("text against integer") << "UPDATE LIT SET T = 'hit' WHERE I = '2'";
+    QTest::newRow("text against numeric") << "DELETE FROM LIT WHERE N = '3.50'";
+    QTest::newRow("in list") << "DELETE FROM LIT WHERE T IN ('a', 'b''')";
+    QTest::newRow("like") << "UPDATE LIT SET R = 1 WHERE T LIKE 'a%'";
+    QTest::newRow("insert select")
+        << "INSERT INTO LIT (ID, T) SELECT ID + 10, T || '-' FROM LIT WHERE T <> 'b' "
+           "AND NOT EXISTS (SELECT 1 FROM LIT L WHERE L.T = 'zz')";
+    QTest::newRow("two statements") << "UPDATE LIT SET T = 'a;b'; DELETE FROM LIT WHERE T = 'b'";
+    QTest::newRow("digit after text") << "UPDATE LIT SET T = 'a'1";
+    QTest::newRow("name in quotes") << "UPDATE LIT SET 'T' = 'v'";
+    QTest::newRow("blob") << "UPDATE LIT SET B = X'41' WHERE T = 'a'";
+    QTest::newRow("comment with quote") << "UPDATE LIT SET T = 'c' -- it's\n WHERE ID = 1";
+    QTest::newRow("block comment") << "UPDATE LIT /* 'x' ; */ SET T = 'd' WHERE ID = 2";
+    QTest::newRow("quoted name") << "UPDATE \"LIT\" SET \"T\" = 'q''' WHERE \"T\" = 'a'";
+    QTest::newRow("own parameter") << "UPDATE LIT SET T = :x WHERE T = 'a'";
+    QTest::newRow("returning") << "UPDATE LIT SET T = 'r' WHERE ID = 1 RETURNING ID";
+    QTest::newRow("unterminated") << "UPDATE LIT SET T = 'open WHERE ID = 1";
+    QTest::newRow("no such column") << "DELETE FROM LIT WHERE NOPE = 'a'";
+    QTest::newRow("constraint") << "UPDATE LIT SET ID = NULL WHERE T = 'a'";
+}
+
+void TestEngine::shapedStatementsKeepTheirMeaning()
+{
+    QFETCH(QString, batch);
+    QCOMPARE(m_set->run(QStringLiteral("CREATE TABLE LIT (ID INTEGER NOT NULL, T TEXT, "
+                                       "I INTEGER, N NUMERIC(18,2), R REAL, B)")),
+             QStringLiteral("Y"));
+    const QString rows = QStringLiteral("/* parser */ DELETE FROM LIT; INSERT INTO LIT VALUES "
+                                        "(1, 'a', 1, 1, 1, NULL), (2, 'b''', 2, 3.5, 2, NULL), "
+                                        "(3, 'b', 3, 3.5, 3, NULL)");
+    const QString dump = QStringLiteral("SELECT group_concat(quote(ID) || quote(T) || quote(I) || "
+                                        "quote(N) || quote(R) || quote(B), '|') FROM "
+                                        "(SELECT * FROM LIT ORDER BY ID)");
+    // Twice each way: the second run takes the prepared shape from the cache.
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(m_set->run(rows), QStringLiteral("Y"));
+        const QString shapedAnswer = m_set->run(batch);
+        const QString shaped = m_set->scalar(dump).toString();
+        QCOMPARE(m_set->run(rows), QStringLiteral("Y"));
+        const QString parsedAnswer = m_set->run(QStringLiteral("/* parser */ ") + batch);
+        const QString parsed = m_set->scalar(dump).toString();
+        QCOMPARE(shapedAnswer, parsedAnswer);
+        QCOMPARE(shaped, parsed);
     }
 }
 
