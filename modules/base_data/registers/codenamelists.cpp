@@ -27,12 +27,8 @@ TCodeNameEditor::TCodeNameEditor(const CodeNameTable &table, QWidget *parent)
 
 void TCodeNameEditor::RefreshData()
 {
-    FillFlag = 1;
-    const bool add = Mode() == ModeAdd || Mode() == ModeCopyAdd;
-    SetFirstFocus(add ? Edit1 : Edit2);
-    SetLockList(Mode() == ModeEdit ? QStringLiteral("EDIT1") : QString());
-    zarvo::Dataset *ds = ListData();
-    if (Mode() == ModeAdd || !ds || ds->currentRow() < 0) {
+    zarvo::Dataset *ds = startListFill(this, Edit1, Edit2);
+    if (!ds) {
         Edit1->clear();
         Edit2->clear();
     } else {

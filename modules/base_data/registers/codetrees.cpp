@@ -36,6 +36,31 @@ void setTreeParams(TKemoWindow *w, const QString &query, const QString &deleteTe
     w->SetBP(14, QStringLiteral("Z"));
 }
 
+// The rest of the fill: the row's columns into the edits, or blank edits for "Add".
+void fillEdits(TFrm_Base_Node_d *editor, bool found, const zarvo::Dataset &row,
+               const QList<TExtEdit *> &edits, const QStringList &columns)
+{
+    if (found) {
+        for (int i = 0; i < edits.size(); ++i)
+            edits[i]->setText(row.text(columns[i]));
+    } else if (editor->Mode() == ModeAdd) {
+        for (TExtEdit *e : edits)
+            e->clear();
+    }
+}
+
+// The tree list's editor, made on the first call, with the list's module key and parameters.
+template <class Editor>
+void prepareEditor(TFrm_Base_Node *list, Editor *&editor, const Trecord &record)
+{
+    if (!editor) {
+        editor = new Editor(list);
+        list->SetEditor(editor);
+    }
+    editor->SetModuleKey(record.moduleText);
+    editor->SetBodyParam(list->BodyParams());
+}
+
 // Adds the saved node beside ("Add") or below ("CopyAdd") the selected node.
 void addNewNode(TFrm_Base_Node_d *editor, const QString &code, const QString &name)
 {
@@ -64,19 +89,15 @@ TF3104_1::TF3104_1(QWidget *parent) : TFrm_Base_Node_d(parent)
 void TF3104_1::RefreshData()
 {
     zarvo::Dataset row;
-    if (startFill(this, t0, t1, QStringLiteral("t0"),
+    const bool found =
+        startFill(this, t0, t1, QStringLiteral("t0"),
                   QStringLiteral("SELECT CLASS_ID, CLASS_NAME, CLASS_NOTE, OID FROM D1004 "
                                  "WHERE CLASS_ID=") +
                       lit(SelectedCode()),
-                  row)) {
-        t0->setText(row.text(QStringLiteral("CLASS_ID")));
-        t1->setText(row.text(QStringLiteral("CLASS_NAME")));
-        t2->setText(row.text(QStringLiteral("CLASS_NOTE")));
-    } else if (Mode() == ModeAdd) {
-        t0->clear();
-        t1->clear();
-        t2->clear();
-    }
+                  row);
+    fillEdits(this, found, row, {t0, t1, t2},
+              {QStringLiteral("CLASS_ID"), QStringLiteral("CLASS_NAME"),
+               QStringLiteral("CLASS_NOTE")});
     TFrm_Base_Node_d::RefreshData();
 }
 
@@ -103,12 +124,7 @@ void TF3104::InitForm(const Trecord &record)
                   QStringLiteral("CLASS_id"), QStringLiteral("oid"));
     HintLabel()->setText(
         QStringLiteral("顯示提示：類別名稱後面括號內兩組數的意思為  (款/分色分碼)"));
-    if (!m_editor) {
-        m_editor = new TF3104_1(this);
-        SetEditor(m_editor);
-    }
-    m_editor->SetModuleKey(record.moduleText);
-    m_editor->SetBodyParam(BodyParams());
+    prepareEditor(this, m_editor, record);
     TFrm_Base_Node::InitForm(record);
 }
 
@@ -133,19 +149,13 @@ TF3111_1::TF3111_1(QWidget *parent) : TFrm_Base_Node_d(parent)
 void TF3111_1::RefreshData()
 {
     zarvo::Dataset row;
-    const QList<TExtEdit *> edits{Edit1, Edit3, Edit4, Edit5, Edit6, Edit7};
-    if (startFill(this, Edit1, Edit3, QStringLiteral("edit1"),
-                  QStringLiteral("SELECT * FROM D1002 WHERE ADDR_ID=") + lit(SelectedCode()),
-                  row)) {
-        const QStringList cols{QStringLiteral("ADDR_ID"),   QStringLiteral("ADDR_NAME"),
-                               QStringLiteral("addr_GL"),   QStringLiteral("addr_TEL"),
-                               QStringLiteral("addr_ADDR"), QStringLiteral("addr_NOTE")};
-        for (int i = 0; i < edits.size(); ++i)
-            edits[i]->setText(row.text(cols[i]));
-    } else if (Mode() == ModeAdd) {
-        for (TExtEdit *e : edits)
-            e->clear();
-    }
+    const bool found =
+        startFill(this, Edit1, Edit3, QStringLiteral("edit1"),
+                  QStringLiteral("SELECT * FROM D1002 WHERE ADDR_ID=") + lit(SelectedCode()), row);
+    fillEdits(this, found, row, {Edit1, Edit3, Edit4, Edit5, Edit6, Edit7},
+              {QStringLiteral("ADDR_ID"), QStringLiteral("ADDR_NAME"), QStringLiteral("addr_GL"),
+               QStringLiteral("addr_TEL"), QStringLiteral("addr_ADDR"),
+               QStringLiteral("addr_NOTE")});
     TFrm_Base_Node_d::RefreshData();
 }
 
@@ -171,12 +181,7 @@ void TF3111::InitForm(const Trecord &record)
 {
     setTreeParams(this, regionTreeQuery(), QStringLiteral("delete from d1002 Where ADDR_id=%S"),
                   QStringLiteral("ADDR_ID"), QStringLiteral("OID"));
-    if (!m_editor) {
-        m_editor = new TF3111_1(this);
-        SetEditor(m_editor);
-    }
-    m_editor->SetModuleKey(record.moduleText);
-    m_editor->SetBodyParam(BodyParams());
+    prepareEditor(this, m_editor, record);
     TFrm_Base_Node::InitForm(record);
 }
 
@@ -200,20 +205,14 @@ tF3108_1::tF3108_1(QWidget *parent) : TFrm_Base_Node_d(parent)
 void tF3108_1::RefreshData()
 {
     zarvo::Dataset row;
-    const QList<TExtEdit *> edits{Edit1, Edit2, Edit3, Edit4};
-    if (startFill(
-            this, Edit1, Edit2, QStringLiteral("edit1"),
-            QStringLiteral("SELECT BM_ID, BM_NAME, BM_ZG, BM_NOTE, OID FROM D1008 WHERE BM_ID=") +
-                lit(SelectedCode()),
-            row)) {
-        const QStringList cols{QStringLiteral("BM_ID"), QStringLiteral("BM_NAME"),
-                               QStringLiteral("BM_ZG"), QStringLiteral("BM_NOTE")};
-        for (int i = 0; i < edits.size(); ++i)
-            edits[i]->setText(row.text(cols[i]));
-    } else if (Mode() == ModeAdd) {
-        for (TExtEdit *e : edits)
-            e->clear();
-    }
+    const bool found = startFill(
+        this, Edit1, Edit2, QStringLiteral("edit1"),
+        QStringLiteral("SELECT BM_ID, BM_NAME, BM_ZG, BM_NOTE, OID FROM D1008 WHERE BM_ID=") +
+            lit(SelectedCode()),
+        row);
+    fillEdits(this, found, row, {Edit1, Edit2, Edit3, Edit4},
+              {QStringLiteral("BM_ID"), QStringLiteral("BM_NAME"), QStringLiteral("BM_ZG"),
+               QStringLiteral("BM_NOTE")});
     TFrm_Base_Node_d::RefreshData();
 }
 
@@ -238,11 +237,6 @@ void TF3108::InitForm(const Trecord &record)
 {
     setTreeParams(this, departmentTreeQuery(), QStringLiteral("delete from d1008 Where BM_id=%S"),
                   QStringLiteral("BM_ID"), QStringLiteral("OID"));
-    if (!m_editor) {
-        m_editor = new tF3108_1(this);
-        SetEditor(m_editor);
-    }
-    m_editor->SetModuleKey(record.moduleText);
-    m_editor->SetBodyParam(BodyParams());
+    prepareEditor(this, m_editor, record);
     TFrm_Base_Node::InitForm(record);
 }

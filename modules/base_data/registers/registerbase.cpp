@@ -23,12 +23,7 @@ using namespace zarvo::ui;
 TExtEdit *addEdit(QFormLayout *form, QWidget *parent, const QString &name, const QString &label,
                   int maxLength, bool upper, bool checkBlank)
 {
-    auto *edit = new TExtEdit(parent);
-    edit->setObjectName(name);
-    edit->setMaxLength(maxLength);
-    edit->SetUpperCase(upper);
-    edit->SetCaption(label);
-    edit->CheckBlank = checkBlank;
+    TExtEdit *edit = zarvo::basedata::newEdit(parent, name, maxLength, label, upper, checkBlank);
     form->addRow(label, edit);
     return edit;
 }
@@ -52,39 +47,6 @@ TLinkEdit *addLinkEdit(QFormLayout *form, QWidget *parent, const QString &name,
     return edit;
 }
 
-void checkCode(TFrm_Base_Editor *editor, TZarvoEdit *edit, const QString &caption,
-               const QString &table, const QString &column, const QString &duplicateCaption)
-{
-    if (edit->isReadOnly() || !edit->isEnabled() || editor->IsReadOnlyMode() ||
-        editor->Mode() == ModeEdit)
-        return;
-    CheckBlankInstr(edit, caption);
-    editor->CheckBlank(edit);
-    CheckText(edit, caption);
-    zarvo::Dataset ds;
-    const QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
-                        QStringLiteral(" WHERE ") + column + QLatin1Char('=') +
-                        lit(edit->text().trimmed());
-    if (opensql(ds, editor->ModuleKey(), sql) && !ds.isEmpty()) {
-        DISPINFO((duplicateCaption.isEmpty() ? caption : duplicateCaption) +
-                     QStringLiteral("已登記!"),
-                 5);
-        edit->setFocus(Qt::OtherFocusReason);
-        abortAction();
-    }
-}
-
-void installCodeCheck(TFrm_Base_Editor *editor, TZarvoEdit *edit, const QString &caption,
-                      const QString &table, const QString &column, std::function<bool()> skip,
-                      const QString &duplicateCaption)
-{
-    edit->AddExitHandler([=] {
-        if (skip && skip())
-            return;
-        checkCode(editor, edit, caption, table, column, duplicateCaption);
-    });
-}
-
 void setGridColumns(TDBGridEh *grid, const QStringList &columns)
 {
     QStringList fields;
@@ -102,6 +64,18 @@ void setGridColumns(TDBGridEh *grid, const QStringList &columns)
     grid->SetColumns(fields);
     for (const QString &f : hidden)
         grid->SetColumnVisible(f, false);
+}
+
+zarvo::Dataset *startListFill(TFrm_Base_Editor *editor, QWidget *codeEdit, QWidget *nameEdit)
+{
+    editor->FillFlag = 1;
+    const bool add = editor->Mode() == ModeAdd || editor->Mode() == ModeCopyAdd;
+    editor->SetFirstFocus(add ? codeEdit : nameEdit);
+    editor->SetLockList(editor->Mode() == ModeEdit ? QStringLiteral("EDIT1") : QString());
+    zarvo::Dataset *ds = editor->ListData();
+    if (editor->Mode() == ModeAdd || !ds || ds->currentRow() < 0)
+        return nullptr;
+    return ds;
 }
 
 void readNodeRow(TFrm_Base_Node_d *editor, const QString &sql, zarvo::Dataset &row)

@@ -1,12 +1,12 @@
 #pragma once
-// Small pieces the register windows share: building labelled edits, the duplicate-code check of
-// a code edit, and the tree editors' read of the selected node's row.
+// Small pieces the register windows share: building labelled edits, grid columns and the tree
+// editors' read of the selected node's row. The duplicate-code check comes from the pattern
+// of the base-data windows.
 
+#include "modules/base_data/windows/masterdata.h"
 #include "platform/kemo/dataset.h"
 
 #include <QString>
-
-#include <functional>
 
 class QFormLayout;
 class QWidget;
@@ -31,19 +31,17 @@ zarvo::ui::TExtEdit *addEdit(QFormLayout *form, QWidget *parent, const QString &
 zarvo::ui::TLinkEdit *addLinkEdit(QFormLayout *form, QWidget *parent, const QString &name,
                                   const QString &label, int maxLength, int lookupCode);
 
-// The code edit's exit: blank and character checks under `caption`, then the look-up of the
-// typed code in table.column; an existing code shows caption + "已登記!" (kind 5), keeps the
-// focus and aborts. Not run while the edit is locked ("Edit", "ReadOnly") or when `skip` says so.
-void installCodeCheck(zarvo::ui::TFrm_Base_Editor *editor, zarvo::ui::TZarvoEdit *edit,
-                      const QString &caption, const QString &table, const QString &column,
-                      std::function<bool()> skip = {}, const QString &duplicateCaption = {});
-// duplicateCaption: the words before "已登記!" when they differ from the caption.
-void checkCode(zarvo::ui::TFrm_Base_Editor *editor, zarvo::ui::TZarvoEdit *edit,
-               const QString &caption, const QString &table, const QString &column,
-               const QString &duplicateCaption = {});
+// The code edit's exit check of the base-data windows (skip, duplicateCaption included).
+using zarvo::basedata::installCodeCheck;
 
 // Shows `columns` ("FIELD title", a leading "-" hides the column) in this order.
 void setGridColumns(zarvo::ui::TDBGridEh *grid, const QStringList &columns);
+
+// The common start of a list editor's fill: FillFlag, the first focus (code edit on "Add" and
+// "CopyAdd", else name edit), "EDIT1" locked on "Edit". Returns the list's current row, or null
+// when the edits start blank ("Add", or no current row).
+zarvo::Dataset *startListFill(zarvo::ui::TFrm_Base_Editor *editor, QWidget *codeEdit,
+                              QWidget *nameEdit);
 
 // The row of the selected node read with `sql` under the editor's module key; a failed read
 // aborts silently.

@@ -11,7 +11,7 @@ namespace
 
 QString py(const QString &name)
 {
-    return lit(GetPY(name.trimmed()));
+    return lit(zarvo::basedata::pinyin(name));
 }
 
 QString joinSets(const QStringList &sets)
@@ -27,11 +27,6 @@ QString number(const QString &text)
 }
 
 } // namespace
-
-QString lit(const QString &text)
-{
-    return zarvo::quoted(text);
-}
 
 QString litOrNull(const QString &text)
 {

@@ -3,6 +3,8 @@
 // the warehouse rights model of TF3107_2, the partner delete and the staff ratio check. The
 // windows only gather their controls' values and call these, so tests reach them directly.
 
+#include "modules/base_data/windows/masterdata.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -15,7 +17,7 @@ class Dataset;
 namespace zarvo::registers
 {
 
-QString lit(const QString &text); // quoted literal, quotes doubled
+using zarvo::basedata::lit; // quoted literal, quotes doubled
 QString litOrNull(const QString &text);
 
 // ---- code trees -------------------------------------------------------------------------------

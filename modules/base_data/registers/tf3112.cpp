@@ -77,12 +77,8 @@ void TF3112_1::TCExit()
 
 void TF3112_1::RefreshData()
 {
-    FillFlag = 1;
-    const bool add = Mode() == ModeAdd || Mode() == ModeCopyAdd;
-    SetFirstFocus(add ? Edit1 : Edit2);
-    SetLockList(Mode() == ModeEdit ? QStringLiteral("EDIT1") : QString());
-    zarvo::Dataset *ds = ListData();
-    if (Mode() == ModeAdd || !ds || ds->currentRow() < 0) {
+    zarvo::Dataset *ds = startListFill(this, Edit1, Edit2);
+    if (!ds) {
         for (TZarvoEdit *e : std::initializer_list<TZarvoEdit *>{
                  Edit1, Edit2, static_cast<TZarvoEdit *>(BM_ID), Edit3, Edit4, Edit5, Edit6, Edit7})
             e->clear();

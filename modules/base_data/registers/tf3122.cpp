@@ -133,12 +133,8 @@ void TCB122_1::KM_IDExit()
 
 void TCB122_1::RefreshData()
 {
-    FillFlag = 1;
-    const bool add = Mode() == ModeAdd || Mode() == ModeCopyAdd;
-    SetFirstFocus(add ? Edit1 : Edit2);
-    SetLockList(Mode() == ModeEdit ? QStringLiteral("EDIT1") : QString());
-    zarvo::Dataset *ds = ListData();
-    if (Mode() == ModeAdd || !ds || ds->currentRow() < 0) {
+    zarvo::Dataset *ds = startListFill(this, Edit1, Edit2);
+    if (!ds) {
         for (TZarvoEdit *e : std::initializer_list<TZarvoEdit *>{Edit1, Edit2, Edit3, Edit4,
                                                                  static_cast<TZarvoEdit *>(KM_ID)})
             e->clear();

@@ -31,6 +31,18 @@ QString appTitleIniPath()
     return programFolder() + QLatin1Char('/') + title + QStringLiteral(".ini");
 }
 
+zarvo::ui::TExtEdit *newEdit(QWidget *parent, const QString &name, int maxLength,
+                             const QString &caption, bool upper, bool checkBlank)
+{
+    auto *edit = new zarvo::ui::TExtEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaxLength(maxLength);
+    edit->SetUpperCase(upper);
+    edit->SetCaption(caption);
+    edit->CheckBlank = checkBlank;
+    return edit;
+}
+
 QString insertSql(const QString &table, const Columns &columns)
 {
     QStringList names, values;
@@ -55,7 +67,8 @@ QString updateSql(const QString &table, const Columns &columns, const QString &k
 }
 
 void checkCodeOnExit(zarvo::ui::TFrm_Base_Editor *editor, zarvo::ui::TZarvoEdit *edit,
-                     const QString &caption, const QString &table, const QString &column)
+                     const QString &caption, const QString &table, const QString &column,
+                     const QString &duplicateCaption)
 {
     if (edit->isReadOnly() || !edit->isEnabled() || editor->IsReadOnlyMode() ||
         editor->Mode() == zarvo::ui::ModeEdit)
@@ -68,16 +81,23 @@ void checkCodeOnExit(zarvo::ui::TFrm_Base_Editor *editor, zarvo::ui::TZarvoEdit 
                         QStringLiteral(" WHERE ") + column + QLatin1Char('=') +
                         lit(edit->text().trimmed());
     if (opensql(ds, editor->ModuleKey(), sql) && !ds.isEmpty()) {
-        DISPINFO(caption + QStringLiteral("已登記!"), 5);
+        DISPINFO((duplicateCaption.isEmpty() ? caption : duplicateCaption) +
+                     QStringLiteral("已登記!"),
+                 5);
         edit->setFocus(Qt::OtherFocusReason);
         zarvo::ui::abortAction();
     }
 }
 
 void installCodeCheck(zarvo::ui::TFrm_Base_Editor *editor, zarvo::ui::TZarvoEdit *edit,
-                      const QString &caption, const QString &table, const QString &column)
+                      const QString &caption, const QString &table, const QString &column,
+                      std::function<bool()> skip, const QString &duplicateCaption)
 {
-    edit->AddExitHandler([=] { checkCodeOnExit(editor, edit, caption, table, column); });
+    edit->AddExitHandler([=] {
+        if (skip && skip())
+            return;
+        checkCodeOnExit(editor, edit, caption, table, column, duplicateCaption);
+    });
 }
 
 // ---- size groups -----------------------------------------------------------------------------

@@ -8,10 +8,15 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
+class QWidget;
+
 namespace zarvo::ui
 {
 class TFrm_Base_Editor;
 class TZarvoEdit;
+class TExtEdit;
 } // namespace zarvo::ui
 
 namespace zarvo::basedata
@@ -27,6 +32,11 @@ QString pinyin(const QString &name); // GetPY of the trimmed name
 // editors and dialogs keep their choices and positions.
 QString appTitleIniPath();
 
+// A TExtEdit named `name`; `caption` names it in check messages.
+zarvo::ui::TExtEdit *newEdit(QWidget *parent, const QString &name, int maxLength,
+                             const QString &caption = {}, bool upper = false,
+                             bool checkBlank = false);
+
 QString insertSql(const QString &table, const Columns &columns);
 QString updateSql(const QString &table, const Columns &columns, const QString &keyColumn,
                   const QString &keyValue);
@@ -34,11 +44,15 @@ QString updateSql(const QString &table, const Columns &columns, const QString &k
 // The code edit's exit (the edit's OnExit): blank and character checks under `caption`, then a
 // look-up of the typed code in table.column under the editor's module key; an existing code
 // shows caption + "已登記!" (kind 5), keeps the focus and aborts. Skipped while the edit is
-// locked (an edited row keeps its own code).
+// locked (an edited row keeps its own code). duplicateCaption: the words before "已登記!"
+// when they differ from the caption.
 void checkCodeOnExit(zarvo::ui::TFrm_Base_Editor *editor, zarvo::ui::TZarvoEdit *edit,
-                     const QString &caption, const QString &table, const QString &column);
+                     const QString &caption, const QString &table, const QString &column,
+                     const QString &duplicateCaption = {});
+// Installs checkCodeOnExit as the edit's exit handler; not run when `skip` says so.
 void installCodeCheck(zarvo::ui::TFrm_Base_Editor *editor, zarvo::ui::TZarvoEdit *edit,
-                      const QString &caption, const QString &table, const QString &column);
+                      const QString &caption, const QString &table, const QString &column,
+                      std::function<bool()> skip = {}, const QString &duplicateCaption = {});
 
 // ---- size groups ---------------------------------------------------------------------------
 // SYS_CO.QTYLEN := the highest slot k (9 down to 1) that some group fills, 0 when none fills M1.

@@ -29,13 +29,8 @@ TF3101F::TF3101F(QWidget *parent) : TFrm_Sys_Filter(parent)
 {
     setWindowTitle(QStringLiteral("商品查詢"));
     auto *l = new QGridLayout(Panel());
-    K_ID = new TExtEdit(Panel());
-    K_ID->setObjectName(QStringLiteral("K_ID"));
-    K_ID->setMaxLength(13);
-    K_ID->SetUpperCase(true);
-    WL_NAME = new TExtEdit(Panel());
-    WL_NAME->setObjectName(QStringLiteral("WL_NAME"));
-    WL_NAME->setMaxLength(80);
+    K_ID = bd::newEdit(Panel(), QStringLiteral("K_ID"), 13, {}, true);
+    WL_NAME = bd::newEdit(Panel(), QStringLiteral("WL_NAME"), 80);
     auto link = [this](const char *name, const char *caption) {
         auto *e = new TLinkEdit(Panel());
         e->setObjectName(QString::fromLatin1(name));

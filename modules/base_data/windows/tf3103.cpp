@@ -51,10 +51,7 @@ TF3103_2::TF3103_2(QWidget *parent) : TFrm_Base_Dialog(parent)
     PP_ID->NameLabel = PP_NAME;
     m_brandLookup = new zarvo::linkpack::TVQ_LINK_PP(this);
     m_brandLookup->init(PP_ID, QString());
-    Edit2 = new TExtEdit(Panel());
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(1);
-    Edit2->SetUpperCase(true);
+    Edit2 = bd::newEdit(Panel(), QStringLiteral("Edit2"), 1, {}, true);
     Edit2->installEventFilter(this);
     Memo1 = new QPlainTextEdit(Panel());
     Memo1->setObjectName(QStringLiteral("Memo1"));
@@ -183,20 +180,9 @@ TF3103_1::TF3103_1(QWidget *parent) : TFrm_Base_Detail(parent)
 {
     setWindowTitle(QStringLiteral("顏色基本資料"));
     auto *l = new QGridLayout(Panel());
-    Edit1 = new TExtEdit(Panel());
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(3);
-    Edit1->SetUpperCase(true);
-    Edit1->SetCaption(QStringLiteral("顏色編號"));
-    Edit2 = new TExtEdit(Panel());
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(20);
-    Edit2->CheckBlank = true;
-    Edit2->SetCaption(QStringLiteral("顏色"));
-    Edit3 = new TExtEdit(Panel());
-    Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setMaxLength(3);
-    Edit3->SetCaption(QStringLiteral("識別碼"));
+    Edit1 = bd::newEdit(Panel(), QStringLiteral("Edit1"), 3, QStringLiteral("顏色編號"), true);
+    Edit2 = bd::newEdit(Panel(), QStringLiteral("Edit2"), 20, QStringLiteral("顏色"), false, true);
+    Edit3 = bd::newEdit(Panel(), QStringLiteral("Edit3"), 3, QStringLiteral("識別碼"));
     PP_ID = brandEdit(Panel(), false);
     PP_NAME = new QLabel(Panel());
     PP_ID->NameLabel = PP_NAME;
@@ -346,10 +332,7 @@ TF3103F::TF3103F(QWidget *parent) : TFrm_Sys_Filter(parent)
 {
     setWindowTitle(QStringLiteral("顏色查詢"));
     auto *l = new QGridLayout(Panel());
-    Edit1 = new TExtEdit(Panel());
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(13);
-    Edit1->SetUpperCase(true);
+    Edit1 = bd::newEdit(Panel(), QStringLiteral("Edit1"), 13, {}, true);
     PP_ID = brandEdit(Panel(), true);
     m_brandLookup = new zarvo::linkpack::TVQ_LINK_PP(this);
     m_brandLookup->init(PP_ID, QString());

@@ -66,16 +66,8 @@ TF3105_1::TF3105_1(QWidget *parent) : TFrm_Base_Detail(parent)
     auto *head = new QGridLayout;
     outer->addLayout(head);
 
-    Edit1 = new TExtEdit(Panel());
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(2);
-    Edit1->SetUpperCase(true);
-    Edit1->SetCaption(QStringLiteral("編號"));
-    Edit2 = new TExtEdit(Panel());
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(20);
-    Edit2->CheckBlank = true;
-    Edit2->SetCaption(QStringLiteral("尺碼組"));
+    Edit1 = bd::newEdit(Panel(), QStringLiteral("Edit1"), 2, QStringLiteral("編號"), true);
+    Edit2 = bd::newEdit(Panel(), QStringLiteral("Edit2"), 20, QStringLiteral("尺碼組"), false, true);
     btn1 = new QToolButton(Panel());
     btn1->setObjectName(QStringLiteral("btn1"));
     btn1->setText(QStringLiteral("常用尺碼"));

@@ -29,30 +29,13 @@ namespace {
 
 Trecord record(int module)
 {
-    Trecord r;
-    r.moduleText = r.moduleText2 = QString::number(module);
-    r.moduleNo = module;
-    r.rights.New = r.rights.modify = r.rights.deleted = r.rights.printed = r.rights.excel = true;
-    r.rights.scope = QStringLiteral("All");
-    return r;
+    return zarvo::testutil::uiRecord(module, false);
 }
 
-// Runs `f` once a dialog runs modally. Data calls run local event loops of their own, so a plain
-// zero timer could fire before the dialog's exec; this one waits for the modal dialog (5 s).
+// Runs `f` once a dialog runs modally (gives up after 5 s).
 void whenModal(std::function<void()> f)
 {
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, tries, f = std::move(f)] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal && ++*tries < 500)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (modal)
-            f();
-    });
-    timer->start(10);
+    zarvo::testutil::whenModalShowing([f = std::move(f)](QWidget *) { f(); }, 5000);
 }
 
 // Types into a cell as the user does (through the grid's model and its text hook).
@@ -78,6 +61,19 @@ void openList(TF3201 &list, const Trecord &r = record(201))
     });
     list.InitForm(r);
 
+}
+
+// Presses OK on an entry whose save is refused and keeps the boxes it showed, then leaves the
+// entry with Cancel, its question answered "n" (discard). Whether OK left the entry open.
+bool okThenDiscard(TF3201_1 *e, TradeTestEnv &env, QStringList *shown)
+{
+    e->ClickOk();
+    *shown = env.takeShown();
+    const bool open = e->isVisible();
+    env.answer = QLatin1Char('n');
+    e->ClickCancel();
+    env.answer = QLatin1Char('y');
+    return open;
 }
 
 QString q(const QString &s)
@@ -477,12 +473,7 @@ void TestReceipt::refusedBatchWritesNothing()
         e->AdoQry_Main()->locate("WL_ID", "A10001");
         typeCell(e->DBGridEh(), e->AdoQry_Main()->currentRow(), "S0", "1");
         e->NOTE->setText(QStringLiteral("不應寫入"));
-        e->ClickOk();
-        shown = m_env.takeShown();
-        const bool open = e->isVisible();
-        m_env.answer = QLatin1Char('n');
-        e->ClickCancel();
-        m_env.answer = QLatin1Char('y');
+        const bool open = okThenDiscard(e, m_env, &shown);
         QVERIFY(open);
     });
     list.Act_ModifyExecute();
@@ -578,12 +569,7 @@ void TestReceipt::lineUpkeepAndChecks()
         typeCell(e->DBGridEh(), 0, "NOTE", "x");
         amountNote = l->value(0, "SMONEY");   // other fields compute nothing
         typeCell(e->DBGridEh(), 0, "S1", "-1");
-        e->ClickOk();
-        shown = m_env.takeShown();
-        const bool open = e->isVisible();
-        m_env.answer = QLatin1Char('n');
-        e->ClickCancel();
-        m_env.answer = QLatin1Char('y');
+        const bool open = okThenDiscard(e, m_env, &shown);
         QVERIFY(open);
     });
     list.Act_AddExecute();
