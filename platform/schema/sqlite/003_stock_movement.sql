@@ -21,7 +21,8 @@
 -- receipt lines move the average. With KC, MONEY before the line, q = S0+..+S9, m = line MONEY:
 --   receipt line inserted, q > 0, KC + q > 0, KC > 0:   MONEY + m,  DJ = (MONEY + m) / (KC + q)
 --   receipt line inserted, q > 0, KC + q > 0, KC <= 0:  DJ = m / q, MONEY = (KC + q) * DJ
---   receipt line deleted, KC - q > 0, MONEY - m > 0:    MONEY - m,  DJ = (MONEY - m) / (KC - q)
+--   receipt line deleted, q > 0, KC - q > 0, MONEY - m > 0: MONEY - m, DJ = (MONEY - m) / (KC - q)
+--   (a line that did not add its amount, q <= 0, does not take it back either)
 --   any other movement (and the cases left over):      DJ kept,    MONEY = new KC * DJ
 -- DJ is rounded to 4 decimals, MONEY to 2; a receipt adds its amount exactly. Transfers change
 -- neither KC nor the cost.
@@ -91,9 +92,9 @@ BEGIN
     K9 = K9 - OLD.S9
   WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
   UPDATE D1800 SET (MONEY, DJ, KC) = (SELECT
-    CASE WHEN D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0 THEN D1800.MONEY - L.M
+    CASE WHEN L.Q > 0 AND D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0 THEN D1800.MONEY - L.M
     ELSE round((D1800.KC - L.Q) * D1800.DJ, 2) END,
-    CASE WHEN D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0
+    CASE WHEN L.Q > 0 AND D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0
       THEN round((D1800.MONEY - L.M) * 1.0 / (D1800.KC - L.Q), 4)
     ELSE D1800.DJ END,
     D1800.KC - L.Q
@@ -129,9 +130,9 @@ BEGIN
   WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID
     AND OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (MONEY, DJ, KC) = (SELECT
-    CASE WHEN D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0 THEN D1800.MONEY - L.M
+    CASE WHEN L.Q > 0 AND D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0 THEN D1800.MONEY - L.M
     ELSE round((D1800.KC - L.Q) * D1800.DJ, 2) END,
-    CASE WHEN D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0
+    CASE WHEN L.Q > 0 AND D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0
       THEN round((D1800.MONEY - L.M) * 1.0 / (D1800.KC - L.Q), 4)
     ELSE D1800.DJ END,
     D1800.KC - L.Q

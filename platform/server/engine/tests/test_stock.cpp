@@ -4,7 +4,12 @@
 #include "platform/testutil/documentbatch.h"
 #include "platform/testutil/testaccountset.h"
 
+#include "platform/server/engine.h"
+
+#include <QFile>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace zarvo;
 using namespace zarvo::testutil;
@@ -72,8 +77,10 @@ private slots:
     void editOfPartlySoldReceipt();
     void alreadyNegativeSlotMayRise();
     void directStockWritesChecked();
+    void brokenCheckRefusesBatch();
     void pseudoGoodsMoveNothing();
     void movingAverageCost();
+    void receiptReturnLineKeepsCost();
     void settlementFollowsLines_data();
     void settlementFollowsLines();
     void receiptBarcodesAndTransferRows();
@@ -321,6 +328,27 @@ void TestStock::directStockWritesChecked()
     QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")).value(1), -1);
 }
 
+void TestStock::brokenCheckRefusesBatch()
+{
+    stockUp();
+    // Break the check behind the engine's back; a connection that opens afterwards must not
+    // commit movements it cannot check.
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(m_set->path()).constData(), &raw), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw, "DROP VIEW V_STOCK_SHORT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    std::unique_ptr<Engine> engine = makeSqliteEngine();
+    QString error;
+    QVERIFY2(engine->open(m_set->path(), &error), qPrintable(error));
+    const Document sale = document(QStringLiteral("S9"), QStringLiteral("01"),
+                                   {line(QStringLiteral("A100"), QStringLiteral("01"), {1})});
+    QVERIFY(engine->runBatch(saveBatch(DocumentKind::Sales, sale, false))
+                .contains(QStringLiteral("庫存檢查無法執行")));
+    engine->close();
+    QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")).value(0), 10);
+}
+
 void TestStock::pseudoGoodsMoveNothing()
 {
     const QStringList pseudo{QStringLiteral("Z"), QStringLiteral("ZZZZZ"), QStringLiteral("ZZZZC")};
@@ -419,6 +447,29 @@ void TestStock::movingAverageCost()
                            {line(b, QStringLiteral("01"), {1}, QStringLiteral("1"))})),
              kYes);
     QCOMPARE(m_set->styleCost(b), 30.5714);   // (6 x 35.5 + 1) / 7 = 30.571428...
+}
+
+void TestStock::receiptReturnLineKeepsCost()
+{
+    stockUp();   // 50 at 50
+    const QString a = QStringLiteral("A100");
+    // A receipt line with a negative quantity goes out at the average, so re-saving the receipt
+    // (delete and insert of its lines) and deleting it must bring the cost back exactly.
+    const Document back = document(QStringLiteral("R5"), QStringLiteral("01"),
+                                   {line(a, QStringLiteral("01"), {-2}, QStringLiteral("100"))});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, back), kYes);
+    QCOMPARE(m_set->styleStock(a), 48);
+    QCOMPARE(m_set->styleCost(a), 50.0);
+    QCOMPARE(m_set->styleMoney(a), 2400.0);
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(save(DocumentKind::PurchaseReceipt, back, true), kYes);
+        QCOMPARE(m_set->styleCost(a), 50.0);
+        QCOMPARE(m_set->styleMoney(a), 2400.0);
+    }
+    QCOMPARE(m_set->run(deleteBatch(DocumentKind::PurchaseReceipt, QStringLiteral("R5"))), kYes);
+    QCOMPARE(m_set->styleStock(a), 50);
+    QCOMPARE(m_set->styleCost(a), 50.0);
+    QCOMPARE(m_set->styleMoney(a), 2500.0);
 }
 
 void TestStock::settlementFollowsLines_data()
