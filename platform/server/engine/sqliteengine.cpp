@@ -459,8 +459,21 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
 bool SqliteEngine::stockCheck(QString *error)
 {
     sqlite3_stmt *check = internalStatement("SELECT MSG FROM V_STOCK_SHORT LIMIT 1");
-    if (!check)
-        return true;   // the schema has no check
+    if (!check) {
+        // A database without the stock logic has nothing to check; one whose check is broken
+        // must not commit unchecked movements.
+        const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_stmt *logic = internalStatement(
+            "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'SYS_STOCK_TOUCH'");
+        if (!logic)
+            return true;
+        const bool hasLogic = sqlite3_step(logic) == SQLITE_ROW;
+        sqlite3_reset(logic);
+        if (!hasLogic)
+            return true;
+        *error = QStringLiteral("庫存檢查無法執行: ") + reason;
+        return false;
+    }
     const int rc = sqlite3_step(check);
     if (rc == SQLITE_ROW) {
         *error = columnValue(check, 0).toString();
