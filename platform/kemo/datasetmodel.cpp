@@ -208,7 +208,10 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
                 const qint64 n = t.toLongLong(&ok);
                 v = n;
             } else {
+                // "nan" and "inf" read as doubles but are no amounts: the decimal reading decides.
+                Decimal checked;
                 const double d = t.toDouble(&ok);
+                ok = ok && Decimal::parse(t, &checked);
                 v = d;
             }
             if (!ok)

@@ -407,6 +407,8 @@ void TestDataset::modelEditsLogChanges()
     QVERIFY(model.setData(model.index(1, 2), "7"));
     QCOMPARE(ds.value(1, 2).toLongLong(), 7);
     QVERIFY(!model.setData(model.index(1, 3), "abc"));   // not a number: refused, kept
+    QVERIFY(!model.setData(model.index(1, 3), "nan"));   // no number either, nor infinity
+    QVERIFY(!model.setData(model.index(1, 3), "-inf"));
     QCOMPARE(ds.value(1, 3).toDouble(), 0.1);
     QCOMPARE(ds.changes().size(), 1);
     QCOMPARE(ds.changes().first().original.at(2).toLongLong(), 1);

@@ -65,9 +65,11 @@ void TFrm_Base_Dialog::EnsureFormCreated()
 
 void TFrm_Base_Dialog::ClickOk()
 {
-    if (!btn_ok->isEnabled())
+    if (!btn_ok->isEnabled() || m_okRunning)
         return;
+    m_okRunning = true;
     guarded([this] { OkHandling(); });
+    m_okRunning = false;
 }
 
 void TFrm_Base_Dialog::ClickCancel()

@@ -62,6 +62,7 @@ private:
     QWidget *m_panel = nullptr;
     QHBoxLayout *m_buttons = nullptr;
     bool m_created = false;
+    bool m_okRunning = false;   // OK's handling runs (its data calls keep the GUI alive)
     bool m_rejecting = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include "common/dispinfo.h"
 #include "platform/kemo/dataaccess.h"
+#include "platform/kemo/decimal.h"
 #include "platform/kemo/globals.h"
 #include "platform/kemo/utils.h"
 
@@ -50,7 +51,11 @@ double numberOf(QWidget *edit, bool *ok)
 {
     QString t = widgetText(edit).trimmed();
     t.remove(QLatin1Char(','));
-    return t.toDouble(ok);
+    // "nan" and "inf" read as doubles; only what the decimal reading takes is a number.
+    zarvo::Decimal checked;
+    const double v = t.toDouble(ok);
+    *ok = *ok && zarvo::Decimal::parse(t, &checked);
+    return v;
 }
 
 } // namespace

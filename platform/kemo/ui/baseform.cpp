@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace zarvo::ui {
 
 namespace {
@@ -110,7 +112,17 @@ QAction *TKemoWindow::AddAction(const QString &name, const QString &text,
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    QObject::connect(a, &QAction::triggered, m_self, [h = std::move(handler)] { guarded(h); });
+    // An action pressed again while its own handler still runs (a data call keeps the GUI
+    // alive) is ignored.
+    auto running = std::make_shared<bool>(false);
+    QObject::connect(a, &QAction::triggered, m_self, [h = std::move(handler), running] {
+        const std::shared_ptr<bool> flag = running;   // the handler may end the action
+        if (*flag)
+            return;
+        *flag = true;
+        guarded(h);
+        *flag = false;
+    });
     m_self->addAction(a);
     m_actions.insert(name.toLower(), a);
     m_order << name;

@@ -310,7 +310,14 @@ void Tfrm_Base_Entry_Body::SetFloatText(const QString &field, const QString &tex
             DISPINFO(QStringLiteral("數量必須是整數!"), 5);
             abortAction();
         }
-        m_lines->setFieldValue(field, qint64(whole.toDouble()));
+        // Through the digits, not a double: a count beyond 64 bits is refused, not wrapped.
+        bool fits = false;
+        const qint64 count = whole.toString(0).toLongLong(&fits);
+        if (!fits) {
+            DISPINFO(QStringLiteral("「") + text + QStringLiteral("」不是有效的數字!"), 5);
+            abortAction();
+        }
+        m_lines->setFieldValue(field, count);
     } else {
         m_lines->setFieldValue(field, value.toString());
     }

@@ -427,6 +427,7 @@ private slots:
     void receiptSavesLinesInSizeSlots();
     void editRewritesLinesAndViewIsReadOnly();
     void badLinesAreRefused();
+    void quantityBeyondRangeIsRefused();
     void approvalAndDeletion();
     void lookupsAndCodeChecks_data();
     void lookupsAndCodeChecks();
@@ -602,6 +603,36 @@ void TestEntryBody::badLinesAreRefused()
     QVERIFY2(shown.at(1).startsWith(QStringLiteral("5:「x」")), qPrintable(shown.at(1)));
     QVERIFY(shown.at(2).startsWith(QStringLiteral("5:數量請用正數")));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM D8101")).toInt(), before);
+}
+
+// A quantity too large for the slot is refused with the message, the cell keeps its value.
+void TestEntryBody::quantityBeyondRangeIsRefused()
+{
+    ReceiptList list;
+    list.InitForm(record(QStringLiteral("201")));
+    list.GetData();
+    QStringList shown;
+    qint64 s0 = 0;
+    qint64 stot = 0;
+    whenModal(list.entry, [&] {
+        Receipt *e = list.entry;
+        e->AddLine();
+        typeCell(e->DBGridEh(), 0, QStringLiteral("K_ID"), QStringLiteral("B20001"));
+        typeCell(e->DBGridEh(), 0, QStringLiteral("S0"), QStringLiteral("3"));
+        m_env.takeShown();
+        typeCell(e->DBGridEh(), 0, QStringLiteral("S0"), QStringLiteral("99999999999999999999"));
+        shown = m_env.takeShown();
+        s0 = e->AdoQry_Main()->asInteger(QStringLiteral("S0"));
+        stot = e->AdoQry_Main()->asInteger(QStringLiteral("STOT"));
+        m_env.answer = QLatin1Char('n');
+        e->Act_QuitExecute();
+    });
+    QVERIFY(zarvo::ui::guarded([&] { list.Act_AddExecute(); }));
+    QVERIFY2(shown.size() == 1, qPrintable(shown.join('\n')));
+    QVERIFY2(shown.at(0).startsWith(QStringLiteral("5:「99999999999999999999」")),
+             qPrintable(shown.at(0)));
+    QCOMPARE(s0, qint64(3));
+    QCOMPARE(stot, qint64(3));
 }
 
 void TestEntryBody::approvalAndDeletion()

@@ -164,6 +164,8 @@ private slots:
     void editorAddsCopiesEditsDeletes();
     void duplicateCodeRefusedOnLeaving();
     void refusedBatchWritesNothingBack();
+    void okPressedAgainWhileSavingIsIgnored();
+    void actionPressedAgainWhileRunningIsIgnored();
     void exportAndPrint();
     void treeListBuildsNodes();
     void reportRunsTheFiltersQuery();
@@ -320,6 +322,64 @@ void TestMasterWindows::refusedBatchWritesNothingBack()
     QCOMPARE(brands(QStringLiteral("PP_ID='T09'")), 0);
     QCOMPARE(list.AdoQry_Main()->rowCount(), before);
     QCOMPARE(list.editor->SaveAnswer().contains(QStringLiteral("品牌寫入被拒絕")), true);
+}
+
+// The GUI stays alive while a batch runs: a second press of OK then must not save again.
+void TestMasterWindows::okPressedAgainWhileSavingIsIgnored()
+{
+    BrandList list;
+    list.InitForm(record(QStringLiteral("109")));
+    list.GetData();
+    const int before = list.AdoQry_Main()->rowCount();
+    // A statement slow enough for the second press to come while the batch runs.
+    list.editor->extraSql = QStringLiteral(
+        "DELETE FROM D1009 WHERE PP_ID IN (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+        "SELECT x + 1 FROM c WHERE x < 3000000) SELECT 'Z' || x FROM c WHERE x < 0);");
+    whenModal(list.editor, [&] {
+        list.editor->Edit1->setText(QStringLiteral("T10"));
+        list.editor->Edit2->setText(QStringLiteral("按兩次"));
+        QTimer::singleShot(20, list.editor, [&] { list.editor->btn_ok->click(); });
+        list.editor->ClickOk();
+    });
+    list.Act_AddExecute();
+    const QStringList shown = m_env.takeShown();
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join('\n')));
+    QCOMPARE(brands(QStringLiteral("PP_ID='T10'")), 1);
+    QCOMPARE(list.AdoQry_Main()->rowCount(), before + 1);
+}
+
+// The same for a list action: a second delete must not take the next row off the list.
+void TestMasterWindows::actionPressedAgainWhileRunningIsIgnored()
+{
+    QCOMPARE(m_env.run(QStringLiteral("INSERT INTO D1009 (PP_ID, PP_NAME, PYM) VALUES "
+                                      "('T11', '刪一', 'SY'), ('T12', '留下', 'LX');")),
+             QStringLiteral("Y"));
+    BrandList list;
+    list.InitForm(record(QStringLiteral("109")));
+    list.SetBP(3, QStringLiteral(
+        "delete from D1009 where PP_ID=%S; DELETE FROM D1009 WHERE PP_ID IN (WITH RECURSIVE "
+        "c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000000) SELECT 'Z' || x "
+        "FROM c WHERE x < 0);"));
+    list.GetData();
+    zarvo::Dataset *ds = list.AdoQry_Main();
+    const int before = ds->rowCount();
+    int row = -1;
+    for (int r = 0; r < before; ++r) {
+        if (ds->value(r, QStringLiteral("PP_ID")).toString() == QLatin1String("T11"))
+            row = r;
+    }
+    QVERIFY(row >= 0);
+    ds->setCurrentRow(row);
+    QAction *remove = list.Action(QStringLiteral("Act_Delete"));
+    QVERIFY(remove && remove->isEnabled());
+    QTimer::singleShot(20, &list, [remove] { remove->trigger(); });
+    remove->trigger();
+    QCOMPARE(brands(QStringLiteral("PP_ID='T11'")), 0);
+    QCOMPARE(ds->rowCount(), before - 1);
+    QStringList left;
+    for (int r = 0; r < ds->rowCount(); ++r)
+        left << ds->value(r, QStringLiteral("PP_ID")).toString();
+    QVERIFY2(left.contains(QStringLiteral("T12")), qPrintable(left.join(' ')));
 }
 
 void TestMasterWindows::exportAndPrint()

@@ -129,6 +129,8 @@ private slots:
     void editorLocksByModeAndList();
     void documentDateWithinOpenPeriod_data();
     void documentDateWithinOpenPeriod();
+    void numberChecks_data();
+    void numberChecks();
     void cellButtonRunsColumnClick();
     void filterStoresChoices();
     void gridSortBy_data();
@@ -439,6 +441,32 @@ void TestUiBasics::documentDateWithinOpenPeriod()
     QCOMPARE(guarded([&] { e.CheckDateCk(&d); }), accepted);
     QCOMPARE(m_shown.size(), accepted ? 0 : 1);
     G_CHECKDATE() = false;
+}
+
+void TestUiBasics::numberChecks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("nonZero");
+    QTest::addColumn<bool>("canZero");
+    QTest::newRow("amount") << "1,234.5" << true << true;
+    QTest::newRow("zero") << "0" << false << true;
+    QTest::newRow("letters") << "abc" << false << false;
+    QTest::newRow("not a number") << "nan" << false << false;
+    QTest::newRow("infinity") << "inf" << false << false;
+    QTest::newRow("minus infinity") << "-INF" << false << false;
+}
+
+void TestUiBasics::numberChecks()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, nonZero);
+    QFETCH(bool, canZero);
+    RecordingEditor e;
+    e.Edit1->setText(text);
+    m_shown.clear();
+    QCOMPARE(guarded([&] { e.CheckFloat(e.Edit1); }), nonZero);
+    QCOMPARE(guarded([&] { e.CheckFloatCanZero(e.Edit1); }), canZero);
+    QCOMPARE(m_shown.size(), int(!nonZero) + int(!canZero));
 }
 
 void TestUiBasics::cellButtonRunsColumnClick()
