@@ -33,6 +33,9 @@ QByteArray frameOf(const QString &command, const QString &f2 = {}, const QString
     return encodeFrame(fields);
 }
 
+// Bytes the socket takes ahead of the frame being handled; a frame may still be longer.
+constexpr qint64 kSocketReadBuffer = 1024 * 1024;
+
 } // namespace
 
 TDmServerConnection::TDmServerConnection(TDmServer *server, QTcpSocket *socket, bool messagePort)
@@ -45,6 +48,7 @@ TDmServerConnection::TDmServerConnection(TDmServer *server, QTcpSocket *socket, 
 {
     socket->setParent(this);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket->setReadBufferSize(kSocketReadBuffer);
     m_session->peer = socket->peerAddress().toString() + QLatin1Char(':')
                       + QString::number(socket->peerPort());
     if (m_session->peer.startsWith(QLatin1String("::ffff:")))
@@ -57,29 +61,29 @@ TDmServerConnection::~TDmServerConnection() = default;
 
 void TDmServerConnection::onReadyRead()
 {
-    if (m_closing)
+    // While a call runs the bytes stay in the socket, whose buffer is bounded: a client that
+    // keeps sending then waits for the server instead of filling its memory.
+    if (m_closing || m_busy)
         return;
-    m_decoder.append(m_socket->readAll());
-    for (;;) {
-        QStringList fields;
-        const FrameDecoder::Result r = m_decoder.next(&fields);
-        if (r == FrameDecoder::Result::NeedMore)
-            break;
-        if (r == FrameDecoder::Result::Error) {
-            // Too long or garbled: this connection cannot be read any further.
-            m_pending.clear();
-            closeConnection();
-            return;
-        }
-        m_pending.append(fields);
-    }
     processPending();
 }
 
 void TDmServerConnection::processPending()
 {
-    while (!m_busy && !m_closing && !m_pending.isEmpty()) {
-        const QStringList fields = m_pending.takeFirst();
+    while (!m_busy && !m_closing) {
+        QStringList fields;
+        const FrameDecoder::Result r = m_decoder.next(&fields);
+        if (r == FrameDecoder::Result::NeedMore) {
+            if (m_socket->bytesAvailable() <= 0)
+                break;
+            m_decoder.append(m_socket->readAll());
+            continue;
+        }
+        if (r == FrameDecoder::Result::Error) {
+            // Too long or garbled: this connection cannot be read any further.
+            closeConnection();
+            return;
+        }
         handleFrame(fields);
     }
 }
@@ -173,7 +177,6 @@ void TDmServerConnection::closeConnection()
 
 void TDmServerConnection::onDisconnected()
 {
-    m_pending.clear();
     if (m_closing)
         return;
     m_closing = true;
@@ -247,6 +250,9 @@ void TDmServer::stopListening()
     d->dataServer = nullptr;
     d->msgServer = nullptr;
     d->listeningMsgPort = 0;
+    // No connection takes another frame: a queued call must not start once its session is ended.
+    for (TDmServerConnection *c : std::as_const(d->connections))
+        c->m_closing = true;
     // Let running calls finish, and their answers come back, before their sessions go away.
     d->pool.waitForDone();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);

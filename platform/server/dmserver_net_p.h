@@ -40,7 +40,6 @@ private:
     bool m_messagePort;
     FrameDecoder m_decoder;
     std::unique_ptr<Session> m_session;   // touched on the server's thread only
-    QVector<QStringList> m_pending;
     bool m_busy = false;      // a data call of this session runs in the pool
     bool m_closing = false;
     bool m_finished = false;

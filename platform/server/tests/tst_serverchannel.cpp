@@ -11,8 +11,11 @@
 #include "common/cipher.h"
 #include "common/frame.h"
 #include "common/session_globals.h"
+#include "common/silentabort.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -87,6 +90,8 @@ private slots:
     void reconnectLogsInAgain();
     void closeEndsSession();
     void announcementRegistersSession();
+    void stopRunsNoQueuedCall();
+    void floodDuringCallIsNotBuffered();
     void noServer();
 
 private:
@@ -414,6 +419,114 @@ void TestServerChannel::announcementRegistersSession()
         messages.sendAll(encodeFrame({QStringLiteral("CLOSE")}));
     }
     QTRY_VERIFY_WITH_TIMEOUT(sessionWithGuid(QStringLiteral("g-msg")).guid.isEmpty(), 5000);
+}
+
+void TestServerChannel::stopRunsNoQueuedCall()
+{
+    // A server of its own: this one is stopped while a call runs and another waits behind it.
+    QCOMPARE(m_set->run(QStringLiteral("INSERT INTO SYS_USER (USER_ID, USER_NAME, PASSWORD, T) "
+                                       "VALUES ('STOPPER', 's', '%1', 1)")
+                            .arg(hashPasswordMd5(md5Text(QStringLiteral("s-pw"))))),
+             QStringLiteral("Y"));
+    const QString open = QStringLiteral("SELECT COUNT(*) FROM sys_log_login WHERE "
+                                        "user_id='STOPPER' AND enddate IS NULL");
+    auto server = std::make_unique<ServerThread>(m_set->folder());
+    QVERIFY2(server->isListening(), qPrintable(server->error()));
+    QSemaphore entered;
+    QSemaphore gate;
+    server->run([&](TDmServer &s) {
+        s.registerProcedure(QStringLiteral("SYS_GATE"), [&](ProcedureCall &) {
+            entered.release();
+            gate.acquire();
+            DataReply r;
+            r.ok = true;
+            return r;
+        });
+    });
+    TcpCommandClient client(QStringLiteral("127.0.0.1"), server->dataPort());
+    TcpChannel channel(client);
+    DataRequest login = loginRequest(QStringLiteral("s-pw"));
+    login.args[0] = QStringLiteral("stopper");
+    QCOMPARE(channel.call(login, 5000).data.rowCount(), 1);
+    QCOMPARE(m_set->scalar(open).toInt(), 1);
+
+    // The gated call runs; a second log-in is queued behind it on the same connection.
+    const auto data = [](const DataRequest &r, const char *number) {
+        return encodeFrame({QStringLiteral("DATA"), QString::fromLatin1(r.serialize().toBase64()),
+                            QLatin1String(number)});
+    };
+    {
+        auto lock = client.lock();
+        client.sendAll(data(makeRequest(QStringLiteral("opensql"), {},
+                                        QStringLiteral("EXEC SYS_GATE")), "901")
+                       + data(login, "902"));
+    }
+    QVERIFY(entered.tryAcquire(1, 5000));
+    QThread::msleep(200);   // the second frame reaches the server meanwhile
+    std::unique_ptr<QThread> opener(QThread::create([&] {
+        QThread::msleep(300);
+        gate.release();
+    }));
+    opener->start();
+    server->run([](TDmServer &s) { s.stopListening(); });
+    opener->wait();
+    server.reset();
+    // The stop ended the session; the queued log-in never ran to open a row nobody closes.
+    QCOMPARE(m_set->scalar(open).toInt(), 0);
+}
+
+void TestServerChannel::floodDuringCallIsNotBuffered()
+{
+    // While a call runs, the server reads nothing more of that connection: a client that sends
+    // on and on is held back by TCP instead of growing the server's memory.
+    auto server = std::make_unique<ServerThread>(m_set->folder());
+    QVERIFY2(server->isListening(), qPrintable(server->error()));
+    QSemaphore entered;
+    QSemaphore gate;
+    server->run([&](TDmServer &s) {
+        s.registerProcedure(QStringLiteral("SYS_GATE"), [&](ProcedureCall &) {
+            entered.release();
+            gate.acquire();
+            DataReply r;
+            r.ok = true;
+            r.answer = QStringLiteral("gated");
+            return r;
+        });
+    });
+    TcpCommandClient client(QStringLiteral("127.0.0.1"), server->dataPort());
+    TcpChannel channel(client);
+    QCOMPARE(channel.call(loginRequest(kAdminPassword), 5000).data.rowCount(), 1);
+    const DataRequest gated =
+        makeRequest(QStringLiteral("opensql"), {}, QStringLiteral("EXEC SYS_GATE"));
+    client.setSendTimeout(1000);
+    {
+        auto lock = client.lock();
+        client.sendAll(encodeFrame({QStringLiteral("DATA"),
+                                    QString::fromLatin1(gated.serialize().toBase64()),
+                                    QStringLiteral("1")}));
+    }
+    QVERIFY(entered.tryAcquire(1, 5000));
+    // Frames that pack badly (random text), far more than the kernel buffers hold.
+    QByteArray noise(192 * 1024, Qt::Uninitialized);
+    QRandomGenerator rng(7);
+    for (char &c : noise)
+        c = char('a' + rng.bounded(26));
+    const QByteArray frame = encodeFrame({QStringLiteral("MSG"), QString::fromLatin1(noise)});
+    qint64 sent = 0;
+    bool heldBack = false;
+    while (sent < 96 * 1024 * 1024) {
+        try {
+            auto lock = client.lock();
+            client.sendAll(frame);
+            sent += frame.size();
+        } catch (const SocketError &) {
+            heldBack = true;
+            break;
+        }
+    }
+    gate.release();
+    QVERIFY2(heldBack, qPrintable(QStringLiteral("%1 bytes taken").arg(sent)));
+    server.reset();
 }
 
 void TestServerChannel::noServer()
