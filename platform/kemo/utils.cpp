@@ -34,14 +34,6 @@ extern const std::size_t kTableSize;
 
 namespace zarvo {
 
-QString escapeQuotes(const QString &text)
-{
-    QString s = text;
-    return s.replace('\'', QStringLiteral("''"));
-}
-
-QString quoted(const QString &text) { return '\'' + escapeQuotes(text) + '\''; }
-
 QString widgetText(const QWidget *widget)
 {
     if (!widget)

@@ -1,6 +1,8 @@
 #pragma once
 // Framework utilities: texts, numbers, identifiers, files, and the field checks.
 
+#include "common/sqlliteral.h"
+
 #include <QDate>
 #include <QString>
 
@@ -8,12 +10,6 @@ class QWidget;
 
 namespace zarvo {
 class Dataset;
-
-// The one quoting of literals: 'text' with every quote doubled. Use it for every value that
-// reaches SQL.
-QString quoted(const QString &text);
-// The quote-doubled text without the surrounding quotes (inside a LIKE pattern, for instance).
-QString escapeQuotes(const QString &text);
 
 // Text of an edit-like widget (QLineEdit, QComboBox, QDateEdit as "yyyy-MM-dd", other spin
 // boxes, QPlainTextEdit, QTextEdit, or anything with a "text" property); "" for others.

@@ -8,6 +8,7 @@
 
 #include "dmserver.h"
 #include "dmserver_p.h"
+#include "common/sqlliteral.h"
 
 #include "engine.h"
 #include "engine/password.h"
@@ -21,13 +22,6 @@
 namespace zarvo {
 
 namespace {
-
-QString quoted(const QString &value)
-{
-    QString v = value;
-    v.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + v + QLatin1Char('\'');
-}
 
 DataReply failure(const QString &text)
 {

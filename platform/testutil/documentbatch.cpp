@@ -1,5 +1,7 @@
 #include "platform/testutil/documentbatch.h"
 
+#include "common/sqlliteral.h"
+
 #include <QStringList>
 
 namespace zarvo::testutil {
@@ -26,7 +28,7 @@ QString quantities(const DocumentLine &line)
 {
     QStringList values;
     for (int k = 0; k < 10; ++k)
-        values << sqlQuoted(QString::number(k < line.qty.size() ? line.qty.at(k) : 0));
+        values << quoted(QString::number(k < line.qty.size() ? line.qty.at(k) : 0));
     return values.join(QStringLiteral(", "));
 }
 
@@ -47,44 +49,44 @@ QString totalMoney(const Document &doc)
 
 QString headInsert(DocumentKind kind, const Document &doc)
 {
-    const QString q = sqlQuoted(doc.noid);
+    const QString q = quoted(doc.noid);
     switch (kind) {
     case DocumentKind::PurchaseReceipt:
         return QStringLiteral("INSERT INTO D8101 (T, NOID, KH_GYS_ID, CK_ID, BDATE, SEND_ID, "
                               "send_no, YW_ID, JY_ID, USER_ID, NOTE, TOLMONEY) VALUES (%1, %2, %3, "
                               "%4, %5, '01', '', '01', '1', 'admin', '', %6);\n")
-            .arg(sqlQuoted(doc.state), q, sqlQuoted(doc.partner), sqlQuoted(doc.ckId),
-                 sqlQuoted(doc.bdate), sqlQuoted(totalMoney(doc)));
+            .arg(quoted(doc.state), q, quoted(doc.partner), quoted(doc.ckId),
+                 quoted(doc.bdate), quoted(totalMoney(doc)));
     case DocumentKind::PurchaseReturn:
     case DocumentKind::Sales:
     case DocumentKind::SalesReturn:
         return QStringLiteral("INSERT INTO %1 (T, NOID, KH_GYS_ID, CK_ID, BDATE, SEND_ID, YW_ID, "
                               "JY_ID, USER_ID, NOTE, TOLMONEY) VALUES (%2, %3, %4, %5, %6, '01', "
                               "'01', '1', 'admin', '', %7);\n")
-            .arg(headTable(kind), sqlQuoted(doc.state), q, sqlQuoted(doc.partner),
-                 sqlQuoted(doc.ckId), sqlQuoted(doc.bdate), sqlQuoted(totalMoney(doc)));
+            .arg(headTable(kind), quoted(doc.state), q, quoted(doc.partner),
+                 quoted(doc.ckId), quoted(doc.bdate), quoted(totalMoney(doc)));
     case DocumentKind::Transfer:
         return QStringLiteral("INSERT INTO D8303 (T, NOID, CK_ID, CK_ID_IN, BDATE, STRPARAM1, "
                               "USER_ID, NOTE) VALUES (%1, %2, %3, %4, %5, '', 'admin', '');\n")
-            .arg(sqlQuoted(doc.state), q, sqlQuoted(doc.ckId), sqlQuoted(doc.ckIdIn),
-                 sqlQuoted(doc.bdate));
+            .arg(quoted(doc.state), q, quoted(doc.ckId), quoted(doc.ckIdIn),
+                 quoted(doc.bdate));
     case DocumentKind::StocktakeGainLoss:
         return QStringLiteral("INSERT INTO D8301 (T, NOID, CK_ID, BDATE, STRPARAM1, USER_ID, "
                               "NOTE) VALUES (%1, %2, %3, %4, '', 'admin', '');\n")
-            .arg(sqlQuoted(doc.state), q, sqlQuoted(doc.ckId), sqlQuoted(doc.bdate));
+            .arg(quoted(doc.state), q, quoted(doc.ckId), quoted(doc.bdate));
     case DocumentKind::PosBill:
         return QStringLiteral("INSERT INTO D712 (NOID, CK_ID, ZD_ID, CLASSID, VIPZK, BDATE, "
                               "USER_ID, S1, S2, S3, S4, S5, S6, S7) VALUES (%1, %2, %3, '1', '1', "
                               "%4, 'admin', %5, '0', '0', '0', '0', %5, '0');\n")
-            .arg(q, sqlQuoted(doc.ckId), sqlQuoted(doc.noid.left(3)),
-                 sqlQuoted(doc.bdate + QStringLiteral(" 10:00:00")), sqlQuoted(totalMoney(doc)));
+            .arg(q, quoted(doc.ckId), quoted(doc.noid.left(3)),
+                 quoted(doc.bdate + QStringLiteral(" 10:00:00")), quoted(totalMoney(doc)));
     }
     return QString();
 }
 
 QString headUpdate(DocumentKind kind, const Document &doc)
 {
-    const QString where = QStringLiteral(" WHERE NOID = %1;\n").arg(sqlQuoted(doc.noid));
+    const QString where = QStringLiteral(" WHERE NOID = %1;\n").arg(quoted(doc.noid));
     switch (kind) {
     case DocumentKind::PurchaseReceipt:
     case DocumentKind::PurchaseReturn:
@@ -92,21 +94,21 @@ QString headUpdate(DocumentKind kind, const Document &doc)
     case DocumentKind::SalesReturn:
         return QStringLiteral("UPDATE %1 SET EDATE = getdate(), KH_GYS_ID = %2, CK_ID = %3, "
                               "BDATE = %4, USER_ID = 'admin', TOLMONEY = %5")
-                   .arg(headTable(kind), sqlQuoted(doc.partner), sqlQuoted(doc.ckId),
-                        sqlQuoted(doc.bdate), sqlQuoted(totalMoney(doc)))
+                   .arg(headTable(kind), quoted(doc.partner), quoted(doc.ckId),
+                        quoted(doc.bdate), quoted(totalMoney(doc)))
             + where;
     case DocumentKind::Transfer:
         return QStringLiteral("UPDATE D8303 SET EDATE = getdate(), CK_ID = %1, CK_ID_IN = %2, "
                               "BDATE = %3, USER_ID = 'admin'")
-                   .arg(sqlQuoted(doc.ckId), sqlQuoted(doc.ckIdIn), sqlQuoted(doc.bdate))
+                   .arg(quoted(doc.ckId), quoted(doc.ckIdIn), quoted(doc.bdate))
             + where;
     case DocumentKind::StocktakeGainLoss:
         return QStringLiteral("UPDATE D8301 SET EDATE = getdate(), CK_ID = %1, BDATE = %2, "
                               "USER_ID = 'admin'")
-                   .arg(sqlQuoted(doc.ckId), sqlQuoted(doc.bdate))
+                   .arg(quoted(doc.ckId), quoted(doc.bdate))
             + where;
     case DocumentKind::PosBill:
-        return QStringLiteral("UPDATE D712 SET CK_ID = %1").arg(sqlQuoted(doc.ckId)) + where;
+        return QStringLiteral("UPDATE D712 SET CK_ID = %1").arg(quoted(doc.ckId)) + where;
     }
     return QString();
 }
@@ -114,11 +116,11 @@ QString headUpdate(DocumentKind kind, const Document &doc)
 QString lineInsert(DocumentKind kind, const Document &doc, const DocumentLine &line)
 {
     const QString head = QStringLiteral("%1, %2, %3, %4, %5")
-                             .arg(sqlQuoted(doc.noid), sqlQuoted(line.wlId()), sqlQuoted(line.kId),
-                                  sqlQuoted(line.colId), sqlQuoted(doc.ckId));
+                             .arg(quoted(doc.noid), quoted(line.wlId()), quoted(line.kId),
+                                  quoted(line.colId), quoted(doc.ckId));
     const QString s = quantities(line);
-    const QString price = sqlQuoted(line.price);
-    const QString money = sqlQuoted(lineMoney(line));
+    const QString price = quoted(line.price);
+    const QString money = quoted(lineMoney(line));
     switch (kind) {
     case DocumentKind::PurchaseReceipt:
         return QStringLiteral("INSERT INTO D8101A (NOID, WL_ID, K_ID, COL_ID, CK_ID, %1, DJ, MONEY, "
@@ -139,7 +141,7 @@ QString lineInsert(DocumentKind kind, const Document &doc, const DocumentLine &l
                               "DJ, MONEY, SJ, SMONEY, NOTE, %2) VALUES (%3, %4, %5, '0', '0', %6, "
                               "%7, '', %8);\n")
             .arg(slotList(QStringLiteral("S")), slotList(QStringLiteral("Y")), head,
-                 sqlQuoted(doc.ckIdIn), s, price, money,
+                 quoted(doc.ckIdIn), s, price, money,
                  QStringLiteral("'0', '0', '0', '0', '0', '0', '0', '0', '0', '0'"));
     case DocumentKind::StocktakeGainLoss:
         return QStringLiteral("INSERT INTO D8301A (NOID, WL_ID, K_ID, COL_ID, CK_ID, %1, DJ, MONEY, "
@@ -149,8 +151,8 @@ QString lineInsert(DocumentKind kind, const Document &doc, const DocumentLine &l
         return QStringLiteral("INSERT INTO D712A (NOID, WL_ID, XH, CK_ID, %1, SJ, SMONEY, ODJ, "
                               "OMONEY, ZK, G, FLAG1, FLAG2, FLAG3, NOTE, VIPF) VALUES (%2, %3, '1', "
                               "%4, %5, %6, %7, %6, %7, '1', '0', '0', '0', '0', '', '1');\n")
-            .arg(slotList(QStringLiteral("S")), sqlQuoted(doc.noid), sqlQuoted(line.wlId()),
-                 sqlQuoted(doc.ckId), s, price, money);
+            .arg(slotList(QStringLiteral("S")), quoted(doc.noid), quoted(line.wlId()),
+                 quoted(doc.ckId), s, price, money);
     }
     return QString();
 }
@@ -158,7 +160,7 @@ QString lineInsert(DocumentKind kind, const Document &doc, const DocumentLine &l
 // The goods colours, stock rows and barcodes that the save adds when missing.
 QString missingRows(DocumentKind kind, const Document &doc)
 {
-    const QString q = sqlQuoted(doc.noid);
+    const QString q = quoted(doc.noid);
     const QString line = lineTable(kind);
     const QString goodsColours =
         QStringLiteral("INSERT INTO D1801 (WL_ID, K_ID, COL_ID) SELECT DISTINCT A.WL_ID, A.K_ID, "
@@ -207,7 +209,7 @@ QString reprice(DocumentKind kind, const Document &doc)
     const QString cost =
         QStringLiteral("coalesce((SELECT D1800.DJ FROM D1800 WHERE D1800.K_ID = %1), 0)").arg(style);
     return QStringLiteral("UPDATE %1 SET DJ = %2, MONEY = round((%3) * %2, 2) WHERE NOID = %4;\n")
-        .arg(line, cost, slotSum(line), sqlQuoted(doc.noid));
+        .arg(line, cost, slotSum(line), quoted(doc.noid));
 }
 
 } // namespace
@@ -220,12 +222,6 @@ int DocumentLine::total() const
     return sum;
 }
 
-QString sqlQuoted(const QString &text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
 
 QString headTable(DocumentKind kind)
 {
@@ -259,7 +255,7 @@ QString saveBatch(DocumentKind kind, const Document &doc, bool edit)
     if (edit) {
         batch += headUpdate(kind, doc);
         batch += QStringLiteral("DELETE FROM %1 WHERE NOID = %2;\n")
-                     .arg(lineTable(kind), sqlQuoted(doc.noid));
+                     .arg(lineTable(kind), quoted(doc.noid));
     } else {
         batch += headInsert(kind, doc);
     }
@@ -272,7 +268,7 @@ QString saveBatch(DocumentKind kind, const Document &doc, bool edit)
 
 QString deleteBatch(DocumentKind kind, const QString &noid)
 {
-    return QStringLiteral("delete from %1 Where NOID=%2").arg(headTable(kind), sqlQuoted(noid));
+    return QStringLiteral("delete from %1 Where NOID=%2").arg(headTable(kind), quoted(noid));
 }
 
 } // namespace zarvo::testutil

@@ -47,7 +47,5 @@ QString lineTable(DocumentKind kind);
 QString saveBatch(DocumentKind kind, const Document &doc, bool edit);
 // The list's delete: "delete from <head> Where NOID=<number>".
 QString deleteBatch(DocumentKind kind, const QString &noid);
-// A literal: the text between single quotes, quotes doubled.
-QString sqlQuoted(const QString &text);
 
 } // namespace zarvo::testutil

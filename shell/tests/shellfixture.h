@@ -1,4 +1,6 @@
 #pragma once
+
+#include "common/sqlliteral.h"
 // A program folder for the shell's GUI tests: ZARVO_HOME, the resource file, ZARVO.DLL, the
 // account-set file and real account sets made by the engine, with test users.
 
@@ -66,8 +68,7 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
 
 inline QString quote(const QString &text)
 {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''"))
-           + QLatin1Char('\'');
+    return zarvo::quoted(text);
 }
 
 // Adds a user with a password and the given read right on every module the administrator has,

@@ -1,5 +1,6 @@
 #include "platform/server/engine/accountset.h"
 
+#include "common/sqlliteral.h"
 #include "platform/schema/schema.h"
 
 #include <QSet>
@@ -9,13 +10,6 @@
 namespace zarvo {
 
 namespace {
-
-QString quoted(const QString &text)
-{
-    QString q = text;
-    q.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
 
 // Which scripts the account set has run (empty for a new file).
 bool recordedScripts(Engine &engine, QSet<int> *numbers, QString *error)
