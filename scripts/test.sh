@@ -5,4 +5,4 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
 "$here/scripts/build.sh"
 cd "${BUILD_DIR:-$here/build}"
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"${TEST_JOBS:-$(nproc)}"

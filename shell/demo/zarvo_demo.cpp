@@ -1,6 +1,6 @@
 // zarvo-demo <program folder>: makes the demo installation of scripts/run.sh when there is none:
 // the settings file, the account-set file and the account set DEMO with a little sample data
-// (demo_rows.sql), through the server module's own calls.
+// (demo_00_base.sql), through the server module's own calls.
 //
 // Demo passwords (for the demo only, set here and printed at the end):
 //   admin  demo-admin   administrator
@@ -100,13 +100,21 @@ int main(int argc, char **argv)
     if (!login.ok || login.data.rowCount() != 1 || !session.loggedIn)
         return fail(QStringLiteral("the administrator cannot log in: ") + login.answer);
 
-    QFile rows(QStringLiteral(":/demo/demo_rows.sql"));
-    if (!rows.open(QIODevice::ReadOnly))
+    // Each package adds its sample rows as its own demo_*.sql, run in name order.
+    QStringList files = QDir(QStringLiteral(":/demo")).entryList(
+        {QStringLiteral("demo_*.sql")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
         return fail(QStringLiteral("the sample rows are missing"));
-    const DataReply saved = call(server, session, QStringLiteral("ExecSql"),
-                                 QString::fromUtf8(rows.readAll()));
-    if (saved.answer != QLatin1String("Y"))
-        return fail(QStringLiteral("the sample rows were refused: ") + saved.answer);
+    for (const QString &name : files) {
+        QFile rows(QStringLiteral(":/demo/") + name);
+        if (!rows.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("the sample rows cannot be read: ") + name);
+        const DataReply saved = call(server, session, QStringLiteral("ExecSql"),
+                                     QString::fromUtf8(rows.readAll()));
+        if (saved.answer != QLatin1String("Y"))
+            return fail(QStringLiteral("the sample rows of ") + name
+                        + QStringLiteral(" were refused: ") + saved.answer);
+    }
     for (const DemoUser &user : kUsers) {
         if (QLatin1String(user.id) == adminUserId())
             continue;
