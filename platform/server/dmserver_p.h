@@ -81,6 +81,7 @@ struct TDmServer::Private {
                       const DataRequest &request);
     DataReply summaryCheck(Session &session, const AccountSet &set, const DataRequest &request);
     DataReply getNoid(Engine &engine, const DataRequest &request);
+    static QString nextNumberExpression(const QString &key, const QString &series);
     DataReply userRights(Engine &engine, const DataRequest &request);
 
     void releaseSummaryLocks(quint64 sessionId);
