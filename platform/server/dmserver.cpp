@@ -479,9 +479,54 @@ void TDmServer::Private::releaseSummaryLocksAfterSave(quint64 sessionId, const Q
     }
 }
 
+namespace {
+
+// The table and number column that a key's numbers end up in: a drawn number is never one that
+// a row there already has (an import, an older counter, two account sets merged).
+struct NumberedColumn {
+    const char *key;
+    const char *table;
+    const char *column;
+};
+
+constexpr NumberedColumn kNumberedColumns[] = {
+    {"122", "D1010", "KM_ID"},   {"201", "D8101", "NOID"}, {"202", "D8102", "NOID"},
+    {"211", "D8201", "NOID"},    {"212", "D8202", "NOID"}, {"215", "D8203", "NOID"},
+    {"217", "D8303", "NOID"},    {"218", "D8301", "NOID"}, {"235", "D8300", "NOID"},
+    {"631", "D631", "NOID"},     {"641", "D641", "NOID"},  {"701", "D702", "VIPID"},
+};
+
+const NumberedColumn *numberedColumn(const QString &key)
+{
+    for (const auto &c : kNumberedColumns) {
+        if (key == QLatin1String(c.key))
+            return &c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 // Numbers: width 0 draws prefix + "YYMMDD" + a four-digit sequence that starts again every day;
 // a width N > 0 draws prefix + a counter of at least N digits. Never more than 12 characters.
-// The counter lives in SYS_NOID and is advanced by one UPDATE inside the query's transaction.
+// The counter lives in SYS_NOID and is advanced by one UPDATE inside the query's transaction;
+// for a key of kNumberedColumns it first moves past the highest number of the series in use.
+// "LAST_NO + 1", or past the highest all-digit number after `series` in the key's column. The
+// range on the column keeps to its index: such numbers sort between series+"0" and series+":".
+QString TDmServer::Private::nextNumberExpression(const QString &key, const QString &series)
+{
+    const NumberedColumn *target = numberedColumn(key);
+    if (!target)
+        return QStringLiteral("LAST_NO + 1");
+    const QString column = QString::fromLatin1(target->column);
+    const QString start = QString::number(series.size() + 1);
+    return QStringLiteral("max(LAST_NO, coalesce((SELECT max(CAST(substr(%1, %3) AS INTEGER)) "
+                          "FROM %2 WHERE %1 >= %4 AND %1 < %5 AND substr(%1, %3) <> '' "
+                          "AND substr(%1, %3) NOT GLOB '*[^0-9]*'), 0)) + 1")
+        .arg(column, QString::fromLatin1(target->table), start,
+             quoted(series + QLatin1Char('0')), quoted(series + QLatin1Char(':')));
+}
+
 DataReply TDmServer::Private::getNoid(Engine &engine, const DataRequest &request)
 {
     const QString key = request.key;
@@ -506,8 +551,8 @@ DataReply TDmServer::Private::getNoid(Engine &engine, const DataRequest &request
         QStringLiteral("INSERT INTO SYS_NOID (NOID_KEY, NOID_SERIES, LAST_NO) SELECT ")
         + quoted(key) + QLatin1Char(',') + quoted(series)
         + QStringLiteral(", 0 WHERE NOT EXISTS (SELECT 1 FROM SYS_NOID") + where
-        + QStringLiteral("); UPDATE SYS_NOID SET LAST_NO = LAST_NO + 1") + where
-        + QStringLiteral(" RETURNING LAST_NO");
+        + QStringLiteral("); UPDATE SYS_NOID SET LAST_NO = ") + nextNumberExpression(key, series)
+        + where + QStringLiteral(" RETURNING LAST_NO");
     ResultSet rs;
     QString error;
     if (!engine.query(sql, &rs, &error))

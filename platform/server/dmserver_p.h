@@ -78,6 +78,7 @@ struct TDmServer::Private {
     DataReply execSql(Session &session, AccountSet &set, const DataRequest &request);
     DataReply summaryCheck(Session &session, AccountSet &set, const DataRequest &request);
     DataReply getNoid(Engine &engine, const DataRequest &request);
+    static QString nextNumberExpression(const QString &key, const QString &series);
     DataReply userRights(Engine &engine, const DataRequest &request);
 
     void releaseSummaryLocks(quint64 sessionId);

@@ -7,6 +7,8 @@
 #include "platform/server/engine.h"
 
 #include <QFile>
+
+#include <functional>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -81,6 +83,7 @@ private slots:
     void pseudoGoodsMoveNothing();
     void movingAverageCost();
     void receiptReturnLineKeepsCost();
+    void costStepsAreReversible();
     void settlementFollowsLines_data();
     void settlementFollowsLines();
     void receiptBarcodesAndTransferRows();
@@ -418,35 +421,38 @@ void TestStock::movingAverageCost()
     QCOMPARE(m_set->styleCost(a), 35.0);
     QCOMPARE(m_set->styleMoney(a), 175.0);
 
-    // A receipt into negative stock starts the average afresh from its own price.
+    // A receipt into negative stock: the 3 oversold pieces left at the average of their time
+    // (0, nothing was received yet), so the receipt's amount is spread over the 2 that remain.
     const QString b = QStringLiteral("B200");
     QCOMPARE(save(DocumentKind::Sales, document(QStringLiteral("S2"), QStringLiteral("01"),
                                                 {line(b, QStringLiteral("01"), {3})})),
              kYes);
     QCOMPARE(m_set->styleStock(b), -3);
+    QCOMPARE(m_set->styleMoney(b), 0.0);
     QCOMPARE(save(DocumentKind::PurchaseReceipt,
                   document(QStringLiteral("R3"), QStringLiteral("01"),
                            {line(b, QStringLiteral("01"), {0, 0, 5}, QStringLiteral("40"))})),
              kYes);
     QCOMPARE(m_set->styleStock(b), 2);
-    QCOMPARE(m_set->styleCost(b), 40.0);
-    QCOMPARE(m_set->styleMoney(b), 80.0);
-    // Uneven averages are kept to 4 decimals: (2 x 40 + 3 x 41) / 5 = 40.6; (5 x 40.6 + 10) / 6.
+    QCOMPARE(m_set->styleCost(b), 100.0);
+    QCOMPARE(m_set->styleMoney(b), 200.0);
+    // Uneven averages are kept to 4 decimals: (200 + 3 x 41) / 5 = 64.6; (323 + 10) / 6 = 55.5;
+    // (333 + 1) / 7 = 47.714285...
     QCOMPARE(save(DocumentKind::PurchaseReceipt,
                   document(QStringLiteral("R4"), QStringLiteral("01"),
                            {line(b, QStringLiteral("01"), {3}, QStringLiteral("41"))})),
              kYes);
-    QCOMPARE(m_set->styleCost(b), 40.6);
+    QCOMPARE(m_set->styleCost(b), 64.6);
     QCOMPARE(save(DocumentKind::PurchaseReceipt,
                   document(QStringLiteral("R7"), QStringLiteral("01"),
                            {line(b, QStringLiteral("01"), {1}, QStringLiteral("10"))})),
              kYes);
-    QCOMPARE(m_set->styleCost(b), 35.5);
+    QCOMPARE(m_set->styleCost(b), 55.5);
     QCOMPARE(save(DocumentKind::PurchaseReceipt,
                   document(QStringLiteral("R8"), QStringLiteral("01"),
                            {line(b, QStringLiteral("01"), {1}, QStringLiteral("1"))})),
              kYes);
-    QCOMPARE(m_set->styleCost(b), 30.5714);   // (6 x 35.5 + 1) / 7 = 30.571428...
+    QCOMPARE(m_set->styleCost(b), 47.7143);
 }
 
 void TestStock::receiptReturnLineKeepsCost()
@@ -470,6 +476,111 @@ void TestStock::receiptReturnLineKeepsCost()
     QCOMPARE(m_set->styleStock(a), 50);
     QCOMPARE(m_set->styleCost(a), 50.0);
     QCOMPARE(m_set->styleMoney(a), 2500.0);
+}
+
+// R1 10 at 10.00, R2 10 at 20.00, 15 sold: 5 at 15.00. Every step on a receipt or the sale is
+// followed by its inverse, which must give back KC, MONEY and DJ of just before the step.
+void TestStock::costStepsAreReversible()
+{
+    const QString a = QStringLiteral("A100");
+    auto receipt = [&](const QString &noid, int qty, const QString &price) {
+        return document(noid, QStringLiteral("01"), {line(a, QStringLiteral("01"), {qty}, price)});
+    };
+    const Document r1 = receipt(QStringLiteral("R1"), 10, QStringLiteral("10"));
+    const Document r2 = receipt(QStringLiteral("R2"), 10, QStringLiteral("20"));
+    const Document sale = document(QStringLiteral("S1"), QStringLiteral("01"),
+                                   {line(a, QStringLiteral("01"), {15}, QStringLiteral("99"))});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, r1), kYes);
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, r2), kYes);
+    QCOMPARE(save(DocumentKind::Sales, sale), kYes);
+    // Deleting a receipt out of order leaves the stock negative: allowed for this style.
+    QCOMPARE(m_set->run(QStringLiteral("UPDATE D1800 SET CHECK_KC = 1 WHERE K_ID = 'A100'; "
+                                       "UPDATE D1802 SET CHECK_KC = 1 WHERE WL_ID = 'A10001'")),
+             kYes);
+
+    struct Cost {
+        int kc;
+        double money;
+        double dj;
+    };
+    auto cost = [&] {
+        return Cost{m_set->styleStock(a), m_set->styleMoney(a), m_set->styleCost(a)};
+    };
+    auto same = [](const Cost &x, const Cost &y) {
+        return x.kc == y.kc && qAbs(x.money - y.money) < 1e-9 && qAbs(x.dj - y.dj) < 1e-9;
+    };
+    const auto saveR = [&](const Document &d, bool edit) {
+        return save(DocumentKind::PurchaseReceipt, d, edit);
+    };
+    const auto deleteR = [&](const QString &noid) {
+        return m_set->run(deleteBatch(DocumentKind::PurchaseReceipt, noid));
+    };
+    Document r2dear = r2;
+    r2dear.lines[0].price = QStringLiteral("30");
+    Document r1more = r1;
+    r1more.lines[0].qty = {12};
+    Document r1remark = r1;
+    r1remark.partner = QStringLiteral("S02");
+    Document saleLess = sale;
+    saleLess.lines[0].qty = {11};
+
+    struct Step {
+        const char *name;
+        std::function<QString()> step;
+        std::function<QString()> inverse;
+        Cost after;   // what the rule gives after the step
+    };
+    const QVector<Step> steps = {
+        {"re-save R2 unchanged", [&] { return saveR(r2, true); }, [&] { return saveR(r2, true); },
+         {5, 75, 15}},
+        {"re-save R1 unchanged", [&] { return saveR(r1, true); }, [&] { return saveR(r1, true); },
+         {5, 75, 15}},
+        {"R1 other supplier", [&] { return saveR(r1remark, true); },
+         [&] { return saveR(r1, true); }, {5, 75, 15}},
+        {"R2 price 20 -> 30", [&] { return saveR(r2dear, true); },
+         [&] { return saveR(r2, true); }, {5, 175, 35}},
+        {"R1 10 -> 12 pieces", [&] { return saveR(r1more, true); },
+         [&] { return saveR(r1, true); }, {7, 95, 13.5714}},
+        {"delete R1", [&] { return deleteR(QStringLiteral("R1")); },
+         [&] { return saveR(r1, false); }, {-5, -25, 5}},
+        {"delete R2", [&] { return deleteR(QStringLiteral("R2")); },
+         [&] { return saveR(r2, false); }, {-5, -125, 25}},
+        {"sale 15 -> 11", [&] { return save(DocumentKind::Sales, saleLess, true); },
+         [&] { return save(DocumentKind::Sales, sale, true); }, {9, 135, 15}},
+        {"delete the sale",
+         [&] { return m_set->run(deleteBatch(DocumentKind::Sales, QStringLiteral("S1"))); },
+         [&] { return save(DocumentKind::Sales, sale, false); }, {20, 300, 15}},
+    };
+    qInfo("%-22s | %14s | %20s | %14s", "step", "before KC/MONEY/DJ", "after", "inverse");
+    for (const Step &s : steps) {
+        const Cost before = cost();
+        QCOMPARE(s.step(), kYes);
+        const Cost after = cost();
+        QCOMPARE(s.inverse(), kYes);
+        const Cost back = cost();
+        qInfo("%-22s | %3d %8.4f %7.4f | %3d %8.4f %7.4f | %3d %8.4f %7.4f", s.name, before.kc,
+              before.money, before.dj, after.kc, after.money, after.dj, back.kc, back.money,
+              back.dj);
+        QVERIFY2(same(after, s.after), s.name);
+        QVERIFY2(same(back, before), s.name);
+    }
+
+    // Uneven prices: averages with a remainder, a sale in between, re-saves still give back.
+    const QString b = QStringLiteral("B200");
+    const Document u1 = document(QStringLiteral("U1"), QStringLiteral("01"),
+                                 {line(b, QStringLiteral("01"), {3}, QStringLiteral("33.33"))});
+    const Document u2 = document(QStringLiteral("U2"), QStringLiteral("01"),
+                                 {line(b, QStringLiteral("01"), {7}, QStringLiteral("41.17"))});
+    QCOMPARE(saveR(u1, false), kYes);
+    QCOMPARE(saveR(u2, false), kYes);
+    const Cost uneven = Cost{m_set->styleStock(b), m_set->styleMoney(b), m_set->styleCost(b)};
+    QCOMPARE(uneven.money, 388.18);
+    QCOMPARE(uneven.dj, 38.818);
+    for (const Document &d : {u1, u2, u1}) {
+        QCOMPARE(saveR(d, true), kYes);
+        const Cost now{m_set->styleStock(b), m_set->styleMoney(b), m_set->styleCost(b)};
+        QVERIFY(same(now, uneven));
+    }
 }
 
 void TestStock::settlementFollowsLines_data()
