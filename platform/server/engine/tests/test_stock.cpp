@@ -11,6 +11,9 @@
 #include <functional>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 #include <sqlite3.h>
 
 using namespace zarvo;
@@ -80,6 +83,8 @@ private slots:
     void alreadyNegativeSlotMayRise();
     void directStockWritesChecked();
     void brokenCheckRefusesBatch();
+    void checkReadsTouchedRowsOnly();
+    void groupedSavesKeepTheirOwnAnswers();
     void pseudoGoodsMoveNothing();
     void movingAverageCost();
     void receiptReturnLineKeepsCost();
@@ -352,6 +357,142 @@ void TestStock::brokenCheckRefusesBatch()
                 .contains(QStringLiteral("庫存檢查無法執行")));
     engine->close();
     QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")).value(0), 10);
+}
+
+// The end-of-batch check must look up the touched rows in the stock table, never scan it: with
+// a large table every save would pay for all of it. Also with statistics that make the stock
+// table look tiny and the touched rows many.
+void TestStock::checkReadsTouchedRowsOnly()
+{
+    QString fill = QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                                  "WHERE I < 2000) INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC) "
+                                  "SELECT 'G' || I, '01', 0 FROM N");
+    QCOMPARE(m_set->run(fill), kYes);
+    const QString planSql = QStringLiteral("EXPLAIN QUERY PLAN SELECT MSG FROM V_STOCK_SHORT LIMIT 1");
+    auto plan = [&] {
+        ResultSet rs;
+        QString error;
+        if (!m_set->engine().query(planSql, &rs, &error))
+            return QStringList{error};
+        QStringList details;
+        for (int i = 0; i < rs.rowCount(); ++i)
+            details << rs.value(i, QStringLiteral("detail")).toString();
+        return details;
+    };
+    const QStringList statistics{
+        QString(),
+        QStringLiteral("ANALYZE"),
+        QStringLiteral("ANALYZE; DELETE FROM sqlite_stat1; INSERT INTO sqlite_stat1 VALUES "
+                       "('D1802', 'sqlite_autoindex_D1802_1', '3 3 1'), ('SYS_STOCK_TOUCH', "
+                       "'sqlite_autoindex_SYS_STOCK_TOUCH_1', '1000000 1 1'); ANALYZE "
+                       "sqlite_schema"),
+    };
+    for (const QString &stats : statistics) {
+        if (!stats.isEmpty()) {
+            ResultSet ignored;
+            QString error;
+            QVERIFY2(m_set->engine().query(stats, &ignored, &error), qPrintable(error));
+        }
+        const QStringList details = plan();
+        const QString text = details.join(QStringLiteral(" | "));
+        QVERIFY2(details.size() >= 2, qPrintable(text));
+        // The touched rows are the outer loop; the stock table is searched by its key.
+        QVERIFY2(details.first().startsWith(QStringLiteral("SCAN T")), qPrintable(text));
+        for (const QString &d : details.mid(1))
+            QVERIFY2(!d.startsWith(QStringLiteral("SCAN")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("SEARCH K USING INDEX")), qPrintable(text));
+    }
+}
+
+// Saves handed in by many threads at once share commits; each keeps its own answer: a refused
+// one (negative stock, a duplicate number, a batch that reaches for the group's savepoint) leaves
+// nothing, the others are all stored, and a batch with a temporary table runs alone.
+void TestStock::groupedSavesKeepTheirOwnAnswers()
+{
+    stockUp();
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 25;
+    struct Outcome {
+        QStringList wrong;
+        int received = 0;   // quantity of the stored receipts
+        int sold = 0;
+    };
+    std::vector<Outcome> outcomes(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            Outcome &out = outcomes[size_t(t)];
+            Engine &engine = m_set->engine();
+            auto expect = [&](const QString &what, const QString &answer, const QString &want) {
+                if (!answer.contains(want))
+                    out.wrong << what + QStringLiteral(": ") + answer;
+                return answer == kYes;
+            };
+            for (int r = 0; r < kRounds; ++r) {
+                const QString id = QStringLiteral("%1-%2").arg(t).arg(r);
+                const Document receipt = document(QStringLiteral("R") + id, QStringLiteral("01"),
+                    {line(QStringLiteral("A100"), QStringLiteral("01"), {1, 2})});
+                if (expect(QStringLiteral("receipt"),
+                           engine.runGroupedBatch(saveBatch(DocumentKind::PurchaseReceipt,
+                                                            receipt, false)),
+                           kYes))
+                    out.received += 3;
+                const Document oversold = document(QStringLiteral("X") + id, QStringLiteral("01"),
+                    {line(QStringLiteral("A100"), QStringLiteral("01"), {1}),
+                     line(QStringLiteral("A100"), QStringLiteral("01"), {100000})});
+                expect(QStringLiteral("oversold"),
+                       engine.runGroupedBatch(saveBatch(DocumentKind::Sales, oversold, false)),
+                       QStringLiteral("庫存不足"));
+                const Document sale = document(QStringLiteral("S") + id, QStringLiteral("01"),
+                    {line(QStringLiteral("A100"), QStringLiteral("01"), {1})});
+                if (expect(QStringLiteral("sale"),
+                           engine.runGroupedBatch(saveBatch(DocumentKind::Sales, sale, false)),
+                           kYes))
+                    out.sold += 1;
+                // The same number again: refused by the key, the first one stays.
+                expect(QStringLiteral("duplicate"),
+                       engine.runGroupedBatch(saveBatch(DocumentKind::Sales, sale, false)),
+                       QStringLiteral("PK_D8201"));
+                expect(QStringLiteral("savepoint"),
+                       engine.runGroupedBatch(
+                           QStringLiteral("INSERT INTO D8201 (NOID, CK_ID) VALUES ('Y%1', '01'); "
+                                          "RELEASE zarvo_grouped_batch")
+                               .arg(id)),
+                       QStringLiteral("may not"));
+                if (r == kRounds / 2) {
+                    expect(QStringLiteral("temporary"),
+                           engine.runGroupedBatch(
+                               QStringLiteral("CREATE TEMP TABLE T_%1 (N VARCHAR(12)); "
+                                              "INSERT INTO T_%1 VALUES ('T%1'); "
+                                              "INSERT INTO D8201 (NOID, CK_ID) SELECT N, '01' FROM "
+                                              "T_%1; DROP TABLE T_%1")
+                                   .arg(t)),
+                           kYes);
+                }
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    int received = 50;
+    int sold = 0;
+    for (const Outcome &o : outcomes) {
+        QVERIFY2(o.wrong.isEmpty(), qPrintable(o.wrong.join(QLatin1Char('\n'))));
+        received += o.received;
+        sold += o.sold;
+    }
+    QCOMPARE(sold, kThreads * kRounds);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D8201 WHERE NOID LIKE 'X%' OR "
+                                          "NOID LIKE 'Y%'")).toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D8201A WHERE NOID LIKE 'X%'"))
+                 .toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D8201 WHERE NOID LIKE 'T%'"))
+                 .toInt(), kThreads);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D8101")).toInt(),
+             1 + kThreads * kRounds);
+    QCOMPARE(m_set->styleStock(QStringLiteral("A100")), received - sold);
+    const Quantities row = m_set->stock(QStringLiteral("A10001"), QStringLiteral("01"));
+    QCOMPARE(total(row), received - sold);
 }
 
 void TestStock::pseudoGoodsMoveNothing()
