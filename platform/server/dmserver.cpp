@@ -621,6 +621,7 @@ DataReply TDmServer::Private::login(Session &session, const DataRequest &request
         if (answer == QLatin1String("Y"))
             session.loginLogGuid = guid;
     }
+    emit q->loggedIn(set->name);
     return reply;
 }
 
