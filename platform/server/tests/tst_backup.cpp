@@ -203,21 +203,19 @@ void TestBackup::unwritableFolderLeavesNothing()
     testutil::TestAccountSet set(kAdminPassword);
     QVERIFY2(set.isValid(), qPrintable(set.error()));
     QTemporaryDir out;
-    const QString locked = out.filePath(QStringLiteral("locked"));
-    QVERIFY(QDir().mkpath(locked));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // A "folder" that is a file cannot be written into, also by root.
+    const QString notAFolder = out.filePath(QStringLiteral("back"));
+    touch(notAFolder);
     QString zip, error;
-    const bool ok = backupDatabase(set.path(), locked + QStringLiteral("/20260101"),
-                                   QStringLiteral("X.db"), QString(), &zip, &error);
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                      | QFileDevice::ExeOwner);
-    if (ok && ::geteuid() == 0)
-        QSKIP("root writes into a read-only folder");
-    QVERIFY(!ok);
-    QVERIFY(!error.isEmpty());
-    QVERIFY(QDir(locked).isEmpty());
-    QVERIFY(!backupDatabase(set.path(), out.filePath(QStringLiteral("missing/20260101")),
-                            QStringLiteral("X.db"), QString(), &zip, &error));
+    for (const QString &target : {notAFolder + QStringLiteral("/20260101"),
+                                  out.filePath(QStringLiteral("missing/20260101"))}) {
+        error.clear();
+        QVERIFY(!backupDatabase(set.path(), target, QStringLiteral("X.db"), QString(), &zip,
+                                &error));
+        QVERIFY(!error.isEmpty());
+    }
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("back")});
 }
 
 void TestBackup::procedureOfTheSingleMachineServer()
