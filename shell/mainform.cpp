@@ -26,6 +26,7 @@
 #include "platform/kemo/ui/splash.h"
 #include "common/inifile.h"
 #include "platform/kemo/utils.h"
+#include "platform/server/backup.h"
 #include "platform/server/dmserver.h"
 
 #include <QAction>
@@ -335,6 +336,7 @@ TDmServer *TMainForm::ensureDmServer()
     m_dmServer->setDataDir(dataFolder());
     m_dmServer->setNewestVersion(QString());
     zarvo::admin::registerAdminProcedures(*m_dmServer);
+    registerBackupProcedure(*m_dmServer);
     // The channel listeners of the single-machine installation, for the point of sale of this
     // computer; a port in use leaves the shell working in process.
     QString error;
