@@ -1,8 +1,11 @@
 // The data calls of the server module.
 //
 // Threads: each account set has one engine connection and one mutex; every call on that account
-// set holds the mutex for its whole run, so calls on one account set run one at a time (SQLite
-// allows one writer anyway, and a number drawn by GetNOID can never be handed out twice). Calls on
+// set but a save holds the mutex for its whole run, and the engine runs one call at a time (SQLite
+// allows one writer anyway). A save (ExecSql) goes to the engine without the mutex, so that the
+// engine can commit the saves of many sessions together; GetNOID, the log-in rows and the
+// procedures run in transactions of their own, never in such a group, so a number is drawn and
+// committed before it is answered and a failed group cannot hand it out twice. Calls on
 // different account sets run side by side. The ports (dmserver_net.cpp) hand the calls to a
 // worker pool, so the socket thread never waits for the database.
 
@@ -360,8 +363,13 @@ DataReply TDmServer::handle(Session &session, const DataRequest &request)
 
     if (sameCall(call, "opensql"))
         return d->openSql(session, engine, request);
-    if (sameCall(call, "ExecSql"))
-        return d->execSql(session, *set, request);
+    if (sameCall(call, "ExecSql")) {
+        if (request.op == QLatin1String("T"))
+            return d->summaryCheck(session, *set, request);
+        const std::shared_ptr<Engine> kept = set->engine;
+        lock.unlock();
+        return d->execSql(session, *set, *kept, request);
+    }
     if (sameCall(call, "GetNOID"))
         return d->getNoid(engine, request);
     if (sameCall(call, "MAINGetUserRight"))
@@ -419,12 +427,10 @@ DataReply TDmServer::Private::openSql(Session &session, Engine &engine,
     return reply;
 }
 
-DataReply TDmServer::Private::execSql(Session &session, AccountSet &set,
+DataReply TDmServer::Private::execSql(Session &session, const AccountSet &set, Engine &engine,
                                       const DataRequest &request)
 {
-    if (request.op == QLatin1String("T"))
-        return summaryCheck(session, set, request);
-    const QString answer = set.engine->runBatch(request.sql);
+    const QString answer = engine.runGroupedBatch(request.sql);
     DataReply reply;
     reply.ok = answer == QLatin1String("Y");
     reply.answer = answer;
@@ -436,7 +442,7 @@ DataReply TDmServer::Private::execSql(Session &session, AccountSet &set,
 // "T": may the count entry be summarised? One summary per account set and module key at a time:
 // the first session to ask holds the key until it saves a batch under that key or under "218"
 // (the gain/loss document the summary writes), ends its session, or ten minutes pass.
-DataReply TDmServer::Private::summaryCheck(Session &session, AccountSet &set,
+DataReply TDmServer::Private::summaryCheck(Session &session, const AccountSet &set,
                                            const DataRequest &request)
 {
     QMutexLocker lock(&locksMutex);
