@@ -95,6 +95,12 @@ QString ProcedureCall::value(const QString &param) const
 bool parseExecCall(const QString &sql, QString *name, QVector<QPair<QString, QString>> *params,
                    QString *error)
 {
+    // Most calls are queries: spare them the expression.
+    qsizetype first = 0;
+    while (first < sql.size() && sql.at(first).isSpace())
+        ++first;
+    if (!QStringView(sql).mid(first, 4).startsWith(QLatin1String("EXEC"), Qt::CaseInsensitive))
+        return false;
     static const QRegularExpression head(
         QStringLiteral("^\\s*EXEC(?:UTE)?\\s+([A-Za-z_][A-Za-z0-9_]*)(?=\\s|;|$)"),
         QRegularExpression::CaseInsensitiveOption);

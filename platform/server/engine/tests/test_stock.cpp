@@ -92,6 +92,8 @@ private slots:
     void settlementFollowsLines_data();
     void settlementFollowsLines();
     void receiptBarcodesAndTransferRows();
+    void referencedDeletes_data();
+    void referencedDeletes();
 
 private:
     // Receives 10 of every size 0..4 of A100 colour 01 into warehouse 01 at 50.
@@ -831,6 +833,119 @@ void TestStock::receiptBarcodesAndTransferRows()
                                           "AND CK_ID = '02'"))
                  .toInt(),
              1);
+}
+
+
+void TestStock::referencedDeletes_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("del");
+    QTest::addColumn<QString>("answer");   // "Y": deleted
+    QTest::addColumn<QString>("probe");    // the deleted row, and what refers to it
+    const QString receipt02 = saveBatch(
+        DocumentKind::PurchaseReceipt,
+        document(QStringLiteral("R1"), QStringLiteral("02"),
+                 {line(QStringLiteral("A100"), QStringLiteral("01"), {5})}),
+        false);
+    const QString refusedWarehouse =
+        QStringLiteral("SELECT (SELECT count(*) FROM D1007 WHERE CK_ID = '02') || '/' || "
+                       "(SELECT count(*) FROM D8101 WHERE CK_ID = '02') || '/' || "
+                       "(SELECT sum(K0) FROM D1802 WHERE CK_ID = '02') || '/' || "
+                       "(SELECT KC FROM D1800 WHERE K_ID = 'A100')");
+    QTest::newRow("warehouse with stock and a receipt")
+        << receipt02 << "delete from d1007 Where ck_id='02'"
+        << "倉庫「02」還有庫存,不能刪除!" << refusedWarehouse;
+    QTest::newRow("warehouse with stock only")
+        << QString(receipt02 + ";UPDATE D8101 SET CK_ID = '01' WHERE NOID = 'R1'")
+        << "delete from d1007 Where ck_id='02'" << "倉庫「02」還有庫存,不能刪除!"
+        << refusedWarehouse;
+    QTest::newRow("warehouse with a document only")
+        << "INSERT INTO D8201 (NOID, CK_ID, KH_GYS_ID) VALUES ('X1', '02', 'C01')"
+        << "delete from d1007 Where ck_id='02'" << "倉庫「02」已被銷售單使用,不能刪除!"
+        << "SELECT count(*) FROM D1007 WHERE CK_ID = '02'";
+    QTest::newRow("warehouse with a child")
+        << "INSERT INTO D1007 (CK_ID, CK_NAME, OID) VALUES ('0201', '分店', '02')"
+        << "delete from d1007 Where ck_id='02'" << "倉庫「02」下還有子節點,不能刪除!"
+        << "SELECT count(*) FROM D1007 WHERE CK_ID LIKE '02%'";
+    QTest::newRow("warehouse emptied again: deleted")
+        << QString(receipt02 + ";DELETE FROM D8101 WHERE NOID = 'R1'")
+        << "delete from d1007 Where ck_id='02'" << "Y"
+        << "SELECT (SELECT count(*) FROM D1007 WHERE CK_ID = '02') + "
+           "(SELECT count(*) FROM D1802 WHERE CK_ID = '02')";
+    QTest::newRow("category used by a style")
+        << "INSERT INTO D1004 (CLASS_ID, CLASS_NAME, OID) VALUES ('01', '上衣', 'Z');"
+           "UPDATE D1800 SET CLASS_ID = '01' WHERE K_ID = 'A100'"
+        << "delete from d1004 Where class_id='01'" << "類別「01」已被商品款式使用,不能刪除!"
+        << "SELECT count(*) FROM D1004";
+    QTest::newRow("unused category: deleted")
+        << "INSERT INTO D1004 (CLASS_ID, CLASS_NAME, OID) VALUES ('01', '上衣', 'Z')"
+        << "delete from d1004 Where class_id='01'" << "Y" << "SELECT count(*) FROM D1004";
+    QTest::newRow("region used by a supplier")
+        << "INSERT INTO D1002 (ADDR_ID, ADDR_NAME, OID) VALUES ('N', '北區', 'Z');"
+           "UPDATE D1103 SET ADDR_ID = 'n'"
+        << "delete from d1002 Where ADDR_id='N'" << "地區「N」已被供應商使用,不能刪除!"
+        << "SELECT count(*) FROM D1002";
+    QTest::newRow("department of staff")
+        << "INSERT INTO D1008 (BM_ID, BM_NAME, OID) VALUES ('01', '門市部', 'Z');"
+           "INSERT INTO D1101 (YW_ID, YW_NAME, BM_ID) VALUES ('Y1', '王', '01')"
+        << "delete from d1008 Where BM_id='01'" << "部門「01」已被業務員使用,不能刪除!"
+        << "SELECT count(*) FROM D1008";
+    QTest::newRow("supplier with a receipt")
+        << receipt02 << "delete from D1103 Where kh_gys_id='S01';delete from d601 where km_id='x'"
+        << "供應商「S01」已被採購進貨單使用,不能刪除!" << "SELECT count(*) FROM D1103";
+    QTest::newRow("customer with a sale")
+        << "INSERT INTO D8201 (NOID, CK_ID, KH_GYS_ID) VALUES ('X1', '01', 'C01')"
+        << "delete from D1102 Where kh_gys_id='C01'" << "客戶「C01」已被銷售單使用,不能刪除!"
+        << "SELECT count(*) FROM D1102";
+    QTest::newRow("unused customer: deleted")
+        << "" << "delete from D1102 Where kh_gys_id='C01'" << "Y" << "SELECT count(*) FROM D1102";
+    QTest::newRow("style with stock")
+        << "INSERT INTO D1801 (WL_ID, K_ID, COL_ID) VALUES ('A10001', 'A100', '01');"
+           "INSERT INTO D1802 (WL_ID, CK_ID, K0) VALUES ('A10001', '01', 3)"
+        << "delete from D1800 Where k_ID='A100'" << "商品款式「A100」還有庫存,不能刪除!"
+        << "SELECT count(*) FROM D1800 WHERE K_ID = 'A100'";
+    QTest::newRow("style with a document")
+        << QString(receipt02 + ";UPDATE D8101A SET S0 = 0")
+        << "delete from D1800 Where k_ID='A100'" << "商品款式「A100」已被採購進貨單使用,不能刪除!"
+        << "SELECT count(*) FROM D1800 WHERE K_ID = 'A100'";
+    QTest::newRow("style nothing uses: deleted with its colours")
+        << QString(receipt02 + ";DELETE FROM D8101 WHERE NOID = 'R1'")
+        << "delete from D1800 Where k_ID='A100'" << "Y"
+        << "SELECT (SELECT count(*) FROM D1800 WHERE K_ID = 'A100') + "
+           "(SELECT count(*) FROM D1801 WHERE K_ID = 'A100') + "
+           "(SELECT count(*) FROM D1802 WHERE WL_ID = 'A10001')";
+    QTest::newRow("colour of a goods colour")
+        << receipt02 << "delete from D1005 Where COL_ID='01'" << "顏色「01」已被商品款式使用,不能刪除!"
+        << "SELECT count(*) FROM D1005";
+    QTest::newRow("size group in use")
+        << "" << "delete from D1006 Where m_id='01'" << "尺碼組「01」已被商品款式使用,不能刪除!"
+        << "SELECT count(*) FROM D1006";
+    QTest::newRow("staff named by a receipt")
+        << "INSERT INTO D1101 (YW_ID, YW_NAME) VALUES ('Y1', '王');"
+           "INSERT INTO D8101 (NOID, CK_ID, YW_ID) VALUES ('X1', '01', 'y1')"
+        << "delete from D1101 Where yw_id='Y1'" << "業務員「Y1」已被採購進貨單使用,不能刪除!"
+        << "SELECT count(*) FROM D1101";
+}
+
+// A delete that would leave rows pointing at nothing is refused with a message naming what
+// still refers to the row, and nothing changes; a row nothing refers to is deleted.
+void TestStock::referencedDeletes()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, del);
+    QFETCH(QString, answer);
+    QFETCH(QString, probe);
+    if (!setup.isEmpty())
+        QCOMPARE(m_set->run(setup), kYes);
+    const QString before = m_set->scalar(probe).toString();
+    QCOMPARE(m_set->run(del), answer);
+    const QString after = m_set->scalar(probe).toString();
+    qInfo("%-32s | %s | %s -> %s", QTest::currentDataTag(), qPrintable(answer), qPrintable(before),
+          qPrintable(after));
+    if (answer == kYes)
+        QCOMPARE(after.toInt(), 0);
+    else
+        QCOMPARE(after, before);
 }
 
 QTEST_GUILESS_MAIN(TestStock)
