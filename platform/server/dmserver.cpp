@@ -10,6 +10,7 @@
 // worker pool, so the socket thread never waits for the database.
 
 #include "dmserver.h"
+#include "sysm.h"
 #include "dmserver_p.h"
 #include "common/sqlliteral.h"
 
@@ -197,7 +198,11 @@ bool parseExecCall(const QString &sql, QString *name, QVector<QPair<QString, QSt
 
 // ---- TDmServer --------------------------------------------------------------------------------
 
-TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
+TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
+{
+    // The server module's own procedures.
+    registerSysM(*this);
+}
 
 TDmServer::~TDmServer()
 {

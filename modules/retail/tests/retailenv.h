@@ -5,6 +5,8 @@
 
 #include "platform/kemo/ui/testsupport/uitestfixture.h"
 
+#include "platform/kemo/ui/basedialog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QWidget>
@@ -39,6 +41,15 @@ public:
 inline Trecord record(int module)
 {
     return zarvo::testutil::uiRecord(module, false);
+}
+
+// Presses OK on the next modal base dialog that opens (a list's filter shown from InitForm).
+inline void acceptNextModal()
+{
+    zarvo::testutil::whenModalShowing([](QWidget *w) {
+        if (auto *dialog = qobject_cast<zarvo::ui::TFrm_Base_Dialog *>(w))
+            dialog->ClickOk();
+    });
 }
 
 // Shows `w` as the active window, so that focus moves are real.
