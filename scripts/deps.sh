@@ -8,6 +8,7 @@ packages=(
   unicode-data bzip2 libfreexl-dev libxlsxwriter-dev libzint-dev
   libbenchmark-dev fonts-noto-cjk
   libarchive-dev
+  poppler-utils zbar-tools
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,12 +4,14 @@
 
 #include "common/dispinfo.h"
 #include "windows/u3201.h"
+#include "windows/u3299.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
 {
     static const zarvo::package::ModuleTable table = {
         // zarvo::package::mdiWindow<TF3nnn>(nnn),
         zarvo::package::mdiWindow<TF3201>(201),
+        zarvo::package::mdiWindow<TF3299>(299),
     };
     return table;
 }
