@@ -2,8 +2,8 @@
 
 #include "loginrules.h"
 #include "mainform.h"
-#include "netsettings.h"
-#include "resourcelibrary.h"
+#include "platform/kemo/ui/netsettings.h"
+#include "platform/kemo/ui/resourcelibrary.h"
 
 #include "common/dispinfo.h"
 #include "common/frame.h"

@@ -15,7 +15,13 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
+namespace zarvo::ui {
+class TFrm_Net;
+}
+
 namespace zarvo::shell {
+
+using ui::TFrm_Net;
 
 class TMainForm;
 
@@ -46,7 +52,7 @@ public:
     void Btn_setClick();
 
     // Runs the network settings dialog in place of exec (tests); answers whether it ended OK.
-    std::function<bool(class TFrm_Net &)> netDialogHook;
+    std::function<bool(TFrm_Net &)> netDialogHook;
 
     // Forgets the account sets read at the first creation (tests).
     static void resetCache();

@@ -1,7 +1,7 @@
 #include "mainform.h"
 
 #include "accountsets.h"
-#include "resourcelibrary.h"
+#include "platform/kemo/ui/resourcelibrary.h"
 
 #include "common/adapter.h"
 #include "common/cipher.h"

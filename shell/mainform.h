@@ -25,9 +25,14 @@ class QTextEdit;
 
 namespace zarvo {
 class TDmServer;
+namespace ui {
+class ResourceLibrary;
+}
 }
 
 namespace zarvo::shell {
+
+using ui::ResourceLibrary;
 
 // A package entry: (call record, main window).
 using PackageEntry = std::function<void(const Trecord &record, QWidget *mainForm)>;
@@ -115,7 +120,7 @@ protected:
 
 private:
     void addSubMenu(QMenu *parent, const QVector<MenuNode> &children, QWidget *section,
-                    class ResourceLibrary &library);
+                    ResourceLibrary &library);
     void setActiveSection(int index);
     void closeChannels();
 

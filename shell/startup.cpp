@@ -4,8 +4,8 @@
 #include "handover.h"
 #include "logindialog.h"
 #include "mainform.h"
-#include "resourcelibrary.h"
-#include "splash.h"
+#include "platform/kemo/ui/resourcelibrary.h"
+#include "platform/kemo/ui/splash.h"
 #include "version.h"
 
 #include "common/adapter.h"

@@ -5,11 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+namespace zarvo::ui {
+class TFrm_Sys_Loading;
+}
+
 namespace zarvo::shell {
 
 class TMainForm;
 class TFrm_sys_Global;
-class TFrm_Sys_Loading;
+using ui::TFrm_Sys_Loading;
 
 // The program folder: ZARVO_HOME when set, else the executable's folder.
 QString shellProgramFolder();

@@ -5,7 +5,7 @@
 
 #include "shell/logindialog.h"
 #include "shell/mainform.h"
-#include "shell/splash.h"
+#include "platform/kemo/ui/splash.h"
 #include "shell/startup.h"
 
 #include "platform/kemo/globals.h"

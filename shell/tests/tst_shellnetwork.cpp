@@ -6,7 +6,7 @@
 #include "shell/handover.h"
 #include "shell/logindialog.h"
 #include "shell/mainform.h"
-#include "shell/netsettings.h"
+#include "platform/kemo/ui/netsettings.h"
 #include "shell/startup.h"
 
 #include "common/frame.h"

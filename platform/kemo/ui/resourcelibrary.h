@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QString>
 
-namespace zarvo::shell {
+namespace zarvo::ui {
 
 class ResourceLibrary {
 public:
@@ -34,4 +34,4 @@ private:
     bool m_loaded = false;
 };
 
-} // namespace zarvo::shell
+} // namespace zarvo::ui

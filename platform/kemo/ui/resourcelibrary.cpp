@@ -5,7 +5,7 @@
 #include <QResource>
 #include <QUuid>
 
-namespace zarvo::shell {
+namespace zarvo::ui {
 
 ResourceLibrary::~ResourceLibrary() { release(); }
 
@@ -64,4 +64,4 @@ QIcon ResourceLibrary::icon(const QString &name) const
     return pixmap.isNull() ? QIcon() : QIcon(pixmap);
 }
 
-} // namespace zarvo::shell
+} // namespace zarvo::ui

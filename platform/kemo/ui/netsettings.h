@@ -1,5 +1,5 @@
 #pragma once
-// The network settings dialog of the log-in (network installation): the data and message ports
+// The network settings dialog of the log-in (network installation; back office and till): the data and message ports
 // and the lock of the server box, written to ZARVO.DLL on OK.
 
 #include <QDialog>
@@ -7,7 +7,7 @@
 class QCheckBox;
 class QSpinBox;
 
-namespace zarvo::shell {
+namespace zarvo::ui {
 
 class TFrm_Net : public QDialog {
     Q_OBJECT
@@ -30,4 +30,4 @@ private:
     QString m_file;
 };
 
-} // namespace zarvo::shell
+} // namespace zarvo::ui

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QThread>
 
-namespace zarvo::shell {
+namespace zarvo::ui {
 
 TFrm_Sys_Loading::TFrm_Sys_Loading(const QString &resourceFile, QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -65,4 +65,4 @@ void TFrm_Sys_Loading::ShowAbout(const QString &versionText)
 QString TFrm_Sys_Loading::stepText() const { return m_step->text(); }
 QString TFrm_Sys_Loading::progressText() const { return m_progress->text(); }
 
-} // namespace zarvo::shell
+} // namespace zarvo::ui

@@ -1,7 +1,5 @@
 #include "netsettings.h"
 
-#include "shellsettings.h"
-
 #include "common/dispinfo.h"
 #include "common/inifile.h"
 
@@ -10,7 +8,7 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
-namespace zarvo::shell {
+namespace zarvo::ui {
 
 TFrm_Net::TFrm_Net(const QString &settingsFile, QWidget *parent)
     : QDialog(parent), m_file(settingsFile)
@@ -36,10 +34,10 @@ TFrm_Net::TFrm_Net(const QString &settingsFile, QWidget *parent)
 void TFrm_Net::init(int left, int top)
 {
     move(left, top);
-    const ShellSettings settings = loadShellSettings(m_file);
-    Edt_DataPort->setValue(settings.dataPort);
-    Edt_MsgPort->setValue(settings.msgPort);
-    Chk_LockServer->setChecked(settings.getipadd3);
+    const IniFile ini(m_file);
+    Edt_DataPort->setValue(ini.readInteger(QStringLiteral("Login"), QStringLiteral("DATAPORT"), 8601));
+    Edt_MsgPort->setValue(ini.readInteger(QStringLiteral("Login"), QStringLiteral("MSGPORT"), 8602));
+    Chk_LockServer->setChecked(ini.readBool(QStringLiteral("login"), QStringLiteral("getipadd3"), false));
 }
 
 bool TFrm_Net::save()
@@ -61,4 +59,4 @@ void TFrm_Net::accept()
         QDialog::accept();
 }
 
-} // namespace zarvo::shell
+} // namespace zarvo::ui

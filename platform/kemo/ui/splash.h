@@ -6,7 +6,7 @@
 
 class QLabel;
 
-namespace zarvo::shell {
+namespace zarvo::ui {
 
 class TFrm_Sys_Loading : public QWidget {
     Q_OBJECT
@@ -32,4 +32,4 @@ private:
     bool m_hasPicture = false;
 };
 
-} // namespace zarvo::shell
+} // namespace zarvo::ui
