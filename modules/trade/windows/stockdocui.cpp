@@ -36,6 +36,11 @@ void drawZerosEmpty(zarvo::ui::TDBGridEh *grid, const QStringList &fields)
     auto *delegate = grid->findChild<TZeroEmptyDelegate *>(QString(), Qt::FindDirectChildrenOnly);
     if (!delegate)
         delegate = new TZeroEmptyDelegate(grid);
+    // Columns move when the grid's columns change: drop the old places first.
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->itemDelegateForColumn(c) == delegate)
+            grid->setItemDelegateForColumn(c, nullptr);
+    }
     for (const QString &f : fields) {
         const int col = grid->ColumnOf(f);
         if (col >= 0)

@@ -141,3 +141,9 @@ void TF3217::DBGridEhGetCellParams(int row, const QString &, QColor &background)
     if (ds->value(row, QStringLiteral("t")).toInt() == 0)
         background = QColor(0x80, 0xFF, 0xFF);
 }
+
+void TF3217::AdoQry_MainAfterOpen()
+{
+    // The cell drawing of Y_WC: a zero difference shows as an empty cell.
+    drawZerosEmpty(DBGridEh(), {QStringLiteral("y_wc")});
+}

@@ -24,6 +24,7 @@ public:
 protected:
     void FormCreate() override;
     void DBGridEhGetCellParams(int row, const QString &field, QColor &background) override;
+    void AdoQry_MainAfterOpen() override;
 
 private:
     // Aborts with the message when the current transfer is checked in.

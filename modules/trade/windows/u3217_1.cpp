@@ -89,6 +89,7 @@ TF3217_1::TF3217_1(QWidget *owner) : TFrm_Base_Entry_BodyC(owner)
     connect(AdoQry_Main(), &zarvo::Dataset::rowsInserted, this, changed);
     connect(AdoQry_Main(), &zarvo::Dataset::rowsRemoved, this, changed);
     connect(AdoQry_Main(), &zarvo::Dataset::structureChanged, this, changed);
+    connect(AdoQry_Main(), &zarvo::Dataset::rowChanged, this, changed);
 }
 
 void TF3217_1::FormCreate()

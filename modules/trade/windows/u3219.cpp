@@ -109,3 +109,9 @@ void TF3219::DBGridEhGetCellParams(int row, const QString &, QColor &background)
     if (ds->value(row, QStringLiteral("y")).toInt() == 0)
         background = QColor(0x80, 0xFF, 0xFF);
 }
+
+void TF3219::AdoQry_MainAfterOpen()
+{
+    // The cell drawing of Y_WC: a zero difference shows as an empty cell.
+    drawZerosEmpty(DBGridEh(), {QStringLiteral("y_wc")});
+}
