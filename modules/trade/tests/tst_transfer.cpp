@@ -494,7 +494,7 @@ void TestTransfer::screenshots()
     const QString a = approvedTransfer(3);
     QVERIFY(!a.isEmpty());
     TF3217 list;
-    list.resize(1200, 380);
+    list.resize(1800, 380);
     list.show();
     openList<TF3217, TF3217F>(list, 217);
     QCoreApplication::processEvents();

@@ -397,7 +397,8 @@ void TF3235::Acti_totExecute()
     if (!ds || ds->isEmpty() || ds->currentRow() < 0)
         return;
     const QString noid = ds->text(QStringLiteral("NOID")).trimmed();
-    const QString answer = ExecSql(ModuleKey(), noid, QStringLiteral("T"), QString());
+    const QString answer =
+        ExecSql(zarvo::ErrorDisplay::ByCaller, ModuleKey(), noid, QStringLiteral("T"), QString());
     if (answer != QLatin1String("Y")) {
         DISPINFO(answer, 5);
         return;

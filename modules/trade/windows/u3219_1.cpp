@@ -34,7 +34,12 @@ TF3219_1::TF3219_1(QWidget *owner) : TF3217_1(owner)
     Y_NOTE->setObjectName(QStringLiteral("Y_NOTE"));
     Y_NOTE->setMaxLength(100);
     AddHeadField(QStringLiteral("點收備注"), Y_NOTE, 4, 0, 3);
+    // The remark is typed here: the transfer's read-only remark and its caption give way.
     Y_NOTE_LABEL->hide();
+    for (QLabel *caption : PanelHead()->findChildren<QLabel *>()) {
+        if (caption->buddy() == Y_NOTE_LABEL)
+            caption->hide();
+    }
     auto add = [this](const char *name, const QString &text, const QString &hint,
                       void (TF3219_1::*fn)()) {
         QAction *a = AddAction(QLatin1String(name), text, {}, [this, fn] { (this->*fn)(); });

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace zarvo::ui;
@@ -85,7 +86,6 @@ TF3235_2::TF3235_2(QWidget *owner) : TFrm_Sys_Filter(owner)
         }
     }
     DBGridEh->SetFooterSums(sums);
-    drawZerosEmpty(DBGridEh, sums);
 
     gtime = new QTimer(this);
     gtime->setSingleShot(true);
@@ -100,6 +100,9 @@ TF3235_2::TF3235_2(QWidget *owner) : TFrm_Sys_Filter(owner)
 void TF3235_2::FormCreate()
 {
     TFrm_Sys_Filter::FormCreate();
+    // No date range here.
+    if (PeriodButton())
+        PeriodButton()->hide();
     for (int g = 0; g < 3; ++g) {
         for (int i = 0; i < 10; ++i)
             DBGridEh->SetColumnVisible(field(g, i), i <= G_CM());
@@ -135,6 +138,12 @@ void TF3235_2::InitA(zarvo::Dataset *list)
         m_entries << entries.value(r, 0).toString().trimmed();
     opensql(*AdoQry_Main, ModuleKey(),
             zarvo::trade::summaryQuery(m_warehouse, chk2->isChecked(), G_CHKCK(), G_UserId()));
+    QStringList sizes;
+    for (int g = 0; g < 3; ++g) {
+        for (int i = 0; i < 10; ++i)
+            sizes << field(g, i);
+    }
+    drawZerosEmpty(DBGridEh, sizes);
     if (!AdoQry_Main->isEmpty())
         AdoQry_Main->first();
     gtime->start();
