@@ -1,10 +1,13 @@
-// (b) A purchase receipt of 20 lines saved through the server module in process, against a bare
-// SQLite transaction inserting the same rows into tables without triggers
-// (target: at most 2 times the bare transaction).
-// The same rows: the head and the 20 lines. The goods colours, stock rows and barcodes that the
-// batch adds when missing exist from the first receipt on, so later saves write no others; the
-// batch's checks for them are part of the save's cost, not rows, and the bare side runs none.
-// (bench_engine_document_save.cpp runs the whole batch on both sides: another question.)
+// Document saves through the server module in process, against the true limit: the bare
+// prepared writer of bare_sqlite.h storing the same head and lines (targets: a 20-line save at
+// most 2 times the bare one, a 200-line save at most 3 times; a 20-line save as fast with 1,000,000
+// stock rows as with none, within 1.3 times).
+// Every save is timed alone; the counter median_us is the median of 200 saves after 20 warm-up
+// saves. The lines touch existing stock rows of distinct goods (a first receipt made them), so
+// the save writes no other rows; its checks for missing goods colours, stock rows and barcodes
+// are part of its cost. A purchase receipt, as the entry window writes it (documentbatch.h).
+
+#include "bare_sqlite.h"
 
 #include "platform/server/channel.h"
 #include "platform/server/dmserver.h"
@@ -18,22 +21,40 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 using namespace zarvo;
 
 namespace {
 
 const QString kPassword = QStringLiteral("bench-pw");
+constexpr int kWarmUp = 20;
+constexpr int kMeasured = 200;
 
-testutil::Document receipt(int n)
+// Goods colours G000 01, G000 02, G001 01 ... : `goods` of them, half as many styles.
+QString stylesSql(int goods)
+{
+    QString sql;
+    for (int i = 0; i < (goods + 1) / 2; ++i)
+        sql += QStringLiteral("INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, PP_ID, "
+                              "WL_YS, CHECK_KC, TMI, KC, DJ, MONEY, USER_ID) VALUES ('G%1', 'G%1', "
+                              "'bench', 'pc', '01', '001', 1, 0, 2, 0, 0, 0, 'admin');\n")
+                   .arg(i, 3, 10, QLatin1Char('0'));
+    return sql;
+}
+
+testutil::Document receipt(const QString &noid, int lines)
 {
     testutil::Document doc;
-    doc.noid = QStringLiteral("B%1").arg(n, 9, 10, QLatin1Char('0'));
+    doc.noid = noid;
     doc.ckId = QStringLiteral("01");
     doc.partner = QStringLiteral("S01");
-    for (int l = 0; l < 20; ++l) {
+    for (int l = 0; l < lines; ++l) {
         testutil::DocumentLine line;
-        line.kId = l % 2 ? QStringLiteral("A100") : QStringLiteral("B200");
-        line.colId = (l / 2) % 2 ? QStringLiteral("01") : QStringLiteral("02");
+        line.kId = QStringLiteral("G%1").arg(l / 2, 3, 10, QLatin1Char('0'));
+        line.colId = l % 2 ? QStringLiteral("02") : QStringLiteral("01");
         line.qty = {1 + l % 3, 2, 0, 1};
         line.price = QStringLiteral("12.50");
         doc.lines.append(line);
@@ -41,9 +62,82 @@ testutil::Document receipt(int n)
     return doc;
 }
 
+QString noid(int n)
+{
+    return QStringLiteral("B%1").arg(n, 9, 10, QLatin1Char('0'));
+}
+
+// Times every iteration alone; reports the median of the measured ones.
+class SaveTimer {
+public:
+    explicit SaveTimer(benchmark::State &state) : m_state(state) { m_times.reserve(256); }
+    ~SaveTimer()
+    {
+        if (int(m_times.size()) <= kWarmUp)
+            return;
+        std::vector<double> measured(m_times.begin() + kWarmUp, m_times.end());
+        std::nth_element(measured.begin(), measured.begin() + measured.size() / 2,
+                         measured.end());
+        m_state.counters["median_us"] = measured[measured.size() / 2] * 1e6;
+    }
+    template <typename F> bool time(F f)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = f();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        m_state.SetIterationTime(took.count());
+        m_times.push_back(took.count());
+        return ok;
+    }
+
+private:
+    benchmark::State &m_state;
+    std::vector<double> m_times;
+};
+
+// Stock rows of other goods, straight into the file (the triggers note them; the note is
+// emptied as a batch's end would).
+bool fillStock(const QString &path, int rows)
+{
+    if (rows == 0)
+        return true;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
+        return false;
+    const QByteArray sql =
+        QStringLiteral("BEGIN; WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                       "WHERE I < %1) INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0) SELECT "
+                       "'F' || I, '01', 0, 5 FROM N; DELETE FROM SYS_STOCK_TOUCH; COMMIT;")
+            .arg(rows)
+            .toUtf8();
+    const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+DataRequest saveRequest(const testutil::Document &doc)
+{
+    DataRequest save;
+    save.call = QStringLiteral("ExecSql");
+    save.key = QStringLiteral("201");
+    save.docNo = doc.noid;
+    save.op = QStringLiteral("Add");
+    save.sql = testutil::saveBatch(testutil::DocumentKind::PurchaseReceipt, doc, false);
+    return save;
+}
+
+// Arguments: lines per document, stock rows of other goods.
 void BM_SaveThroughServerModule(benchmark::State &state)
 {
+    const int lines = int(state.range(0));
     testutil::TestAccountSet set(kPassword);
+    if (!set.isValid() || set.run(stylesSql(lines)) != QLatin1String("Y")
+        || set.run(saveRequest(receipt(QStringLiteral("FIRST"), lines)).sql)
+               != QLatin1String("Y")
+        || !fillStock(set.path(), int(state.range(1)))) {
+        state.SkipWithError("account set not made");
+        return;
+    }
     TDmServer server;
     server.setDataDir(set.folder());
     InProcessChannel channel(server);
@@ -54,68 +148,71 @@ void BM_SaveThroughServerModule(benchmark::State &state)
         state.SkipWithError("log-in failed");
         return;
     }
+    SaveTimer timer(state);
     int n = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const testutil::Document doc = receipt(n++);
-        DataRequest save;
-        save.call = QStringLiteral("ExecSql");
-        save.key = QStringLiteral("201");
-        save.docNo = doc.noid;
-        save.op = QStringLiteral("Add");
-        save.sql = testutil::saveBatch(testutil::DocumentKind::PurchaseReceipt, doc, false);
-        state.ResumeTiming();
-        const DataReply r = channel.call(save, 0);
-        if (r.answer != QLatin1String("Y")) {
-            state.SkipWithError(qPrintable(r.answer));
-            return;
-        }
-    }
-}
-BENCHMARK(BM_SaveThroughServerModule)->Unit(benchmark::kMicrosecond);
-
-// The same batch straight into the engine: what the server module adds on top of the engine.
-void BM_SaveThroughEngineAlone(benchmark::State &state)
-{
-    testutil::TestAccountSet set(kPassword);
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const testutil::Document doc = receipt(n++);
-        const QString sql =
-            testutil::saveBatch(testutil::DocumentKind::PurchaseReceipt, doc, false);
-        state.ResumeTiming();
-        const QString answer = set.run(sql);
-        if (answer != QLatin1String("Y")) {
+        const DataRequest save = saveRequest(receipt(noid(n++), lines));
+        QString answer;
+        if (!timer.time([&] {
+                answer = channel.call(save, 0).answer;
+                return answer == QLatin1String("Y");
+            })) {
             state.SkipWithError(qPrintable(answer));
             return;
         }
     }
 }
-BENCHMARK(BM_SaveThroughEngineAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveThroughServerModule)
+    ->ArgNames({"lines", "stock_rows"})
+    ->Args({20, 0})
+    ->Args({20, 100000})
+    ->Args({20, 1000000})
+    ->Args({200, 0})
+    ->Iterations(kWarmUp + kMeasured)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
-// The rows of the same receipt, head and 20 lines, into plain tables of the same columns.
-void BM_BareSqliteTransaction(benchmark::State &state)
+// The same head and lines, bound into prepared statements on plain tables.
+void BM_BarePreparedTransaction(benchmark::State &state)
 {
+    const int lines = int(state.range(0));
     QTemporaryDir dir;
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("bare.db"))).constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db,
-                 "CREATE TABLE D8101 (T SMALLINT, NOID VARCHAR(12) PRIMARY KEY, KH_GYS_ID "
-                 "VARCHAR(10), CK_ID VARCHAR(4), BDATE VARCHAR(19), SEND_ID VARCHAR(4), send_no "
-                 "VARCHAR(20), YW_ID VARCHAR(4), JY_ID VARCHAR(2), USER_ID VARCHAR(10), NOTE "
-                 "VARCHAR(100), TOLMONEY NUMERIC(18,2));"
-                 "CREATE TABLE D8101A (NOID VARCHAR(12), WL_ID VARCHAR(20), K_ID VARCHAR(17), "
-                 "COL_ID VARCHAR(3), CK_ID VARCHAR(4), S0 INTEGER, S1 INTEGER, S2 INTEGER, S3 "
-                 "INTEGER, S4 INTEGER, S5 INTEGER, S6 INTEGER, S7 INTEGER, S8 INTEGER, S9 "
-                 "INTEGER, DJ NUMERIC(18,4), MONEY NUMERIC(18,2), NOTE VARCHAR(50));"
-                 "CREATE INDEX D8101A_NOID ON D8101A (NOID);",
-                 nullptr, nullptr, nullptr);
+    zarvo::bench::BarePreparedWriter writer(dir.filePath(QStringLiteral("bare.db")));
+    if (!writer.isValid()) {
+        state.SkipWithError(qPrintable(writer.error()));
+        return;
+    }
+    SaveTimer timer(state);
     int n = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        const testutil::Document doc = receipt(n++);
+        const testutil::Document doc = receipt(noid(n++), lines);
+        if (!timer.time([&] { return writer.save(doc); })) {
+            state.SkipWithError(qPrintable(writer.error()));
+            return;
+        }
+    }
+}
+BENCHMARK(BM_BarePreparedTransaction)
+    ->ArgName("lines")
+    ->Arg(20)
+    ->Arg(200)
+    ->Iterations(kWarmUp + kMeasured)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// For reference only, not the target's baseline: the same rows as SQL text through sqlite3_exec
+// (every statement compiled again, as a plain client does).
+void BM_BareTextTransaction(benchmark::State &state)
+{
+    const int lines = int(state.range(0));
+    QTemporaryDir dir;
+    zarvo::bench::BarePreparedWriter tables(dir.filePath(QStringLiteral("bare.db")));
+    sqlite3 *db = nullptr;
+    sqlite3_open(dir.filePath(QStringLiteral("bare.db")).toUtf8().constData(), &db);
+    SaveTimer timer(state);
+    int n = 0;
+    for (auto _ : state) {
+        const testutil::Document doc = receipt(noid(n++), lines);
         QStringList sql{QStringLiteral("BEGIN IMMEDIATE")};
         sql << QStringLiteral("INSERT INTO D8101 (T, NOID, KH_GYS_ID, CK_ID, BDATE, SEND_ID, "
                               "send_no, YW_ID, JY_ID, USER_ID, NOTE, TOLMONEY) VALUES ('1', '%1', "
@@ -135,14 +232,20 @@ void BM_BareSqliteTransaction(benchmark::State &state)
         }
         sql << QStringLiteral("COMMIT");
         const QByteArray text = sql.join(QStringLiteral(";\n")).toUtf8();
-        state.ResumeTiming();
-        if (sqlite3_exec(db, text.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (!timer.time([&] {
+                return sqlite3_exec(db, text.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            })) {
             state.SkipWithError(sqlite3_errmsg(db));
             break;
         }
     }
     sqlite3_close(db);
 }
-BENCHMARK(BM_BareSqliteTransaction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareTextTransaction)
+    ->ArgName("lines")
+    ->Arg(20)
+    ->Iterations(kWarmUp + kMeasured)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

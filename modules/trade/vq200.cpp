@@ -7,6 +7,7 @@
 #include "windows/u3201.h"
 #include "windows/u3217.h"
 #include "windows/u3219.h"
+#include "windows/u3299.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
 {
@@ -17,6 +18,7 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3218>(218),
         zarvo::package::mdiWindow<TF3219>(219),
         zarvo::package::mdiWindow<TF3235>(235),
+        zarvo::package::mdiWindow<TF3299>(299),
     };
     return table;
 }

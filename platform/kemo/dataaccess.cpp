@@ -224,7 +224,7 @@ namespace {
 
 // A read into `dataset`: the dataset changes only when the read succeeded.
 bool readInto(zarvo::Dataset &dataset, const QString &key, const QString &sql, int timeoutMs,
-              bool silent)
+              bool silent, bool *channelFailed = nullptr)
 {
     DataRequest request;
     request.call = QStringLiteral("opensql");
@@ -232,6 +232,8 @@ bool readInto(zarvo::Dataset &dataset, const QString &key, const QString &sql, i
     request.sql = sql;
     bool transportFailed = false;
     DataReply reply = zarvo::callServer(request, timeoutMs, &transportFailed);
+    if (channelFailed)
+        *channelFailed = !reply.ok && transportFailed;
     if (!reply.ok) {
         if (!transportFailed && !silent)
             zarvo::kemo::showMessage(reply.answer, 4);
@@ -341,10 +343,10 @@ bool OpenSqlPage(zarvo::Dataset &dataset, const QString &key, const QString &sql
 }
 
 bool POSOpenSql(zarvo::Dataset &dataset, const QString &key, const QString &sql, int, int,
-                const QString &, const QString &, bool, int timeoutSeconds)
+                const QString &, const QString &, bool, int timeoutSeconds, bool *channelFailed)
 {
     const int ms = timeoutSeconds > 0 ? timeoutSeconds * 1000 : zarvo::OpenSqlTimeoutMs;
-    return readInto(dataset, key, sql, ms, true);
+    return readInto(dataset, key, sql, ms, true, channelFailed);
 }
 
 QString ExecSql(const QString &key, const QString &docNo, const QString &op, const QString &batch,

@@ -78,8 +78,10 @@ bool opensqlqry(zarvo::Dataset &dataset, const QString &key, const QString &sql,
 bool OpenSqlPage(zarvo::Dataset &dataset, const QString &key, const QString &sql, int pageSize,
                  int page, const QString &keyColumn, const QString &sort);
 // Point of sale: silent on every failure (the caller switches offline); time-out in seconds.
+// `channelFailed` (may be null) tells a failure of the channel from a refusal of the server.
 bool POSOpenSql(zarvo::Dataset &dataset, const QString &key, const QString &sql, int n1, int n2,
-                const QString &s1, const QString &s2, bool b1, int timeoutSeconds);
+                const QString &s1, const QString &s2, bool b1, int timeoutSeconds,
+                bool *channelFailed = nullptr);
 
 // ---- batches --------------------------------------------------------------------------------
 // "Y" once the whole batch committed, else the error text (a network failure gives

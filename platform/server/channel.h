@@ -64,6 +64,9 @@ public:
     DataReply call(const DataRequest &request, int timeoutMs) override;
     bool isNetwork() const override { return true; }
     TcpCommandClient &client() { return m_client; }
+    // Logs in again with the kept log-in arguments (a keep-alive opened a new connection);
+    // false without a kept log-in or when it was refused or failed.
+    bool relogin(int timeoutMs);
 
     static constexpr int kConnectTimeoutMs = 5000;
     static constexpr int kDefaultTimeoutMs = 120000;

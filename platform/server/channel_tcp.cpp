@@ -74,6 +74,19 @@ DataReply TcpChannel::call(const DataRequest &request, int timeoutMs)
     return roundTrip(request, timeoutMs);
 }
 
+bool TcpChannel::relogin(int timeoutMs)
+{
+    std::unique_ptr<DataRequest> login;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_login)
+            login = std::make_unique<DataRequest>(*m_login);
+    }
+    if (!login)
+        return false;
+    return loginAccepted(roundTrip(*login, timeoutMs));
+}
+
 DataReply TcpChannel::roundTrip(const DataRequest &request, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -1,12 +1,16 @@
 // The data calls of the server module.
 //
 // Threads: each account set has one engine connection and one mutex; every call on that account
-// set holds the mutex for its whole run, so calls on one account set run one at a time (SQLite
-// allows one writer anyway, and a number drawn by GetNOID can never be handed out twice). Calls on
+// set but a save holds the mutex for its whole run, and the engine runs one call at a time (SQLite
+// allows one writer anyway). A save (ExecSql) goes to the engine without the mutex, so that the
+// engine can commit the saves of many sessions together; GetNOID, the log-in rows and the
+// procedures run in transactions of their own, never in such a group, so a number is drawn and
+// committed before it is answered and a failed group cannot hand it out twice. Calls on
 // different account sets run side by side. The ports (dmserver_net.cpp) hand the calls to a
 // worker pool, so the socket thread never waits for the database.
 
 #include "dmserver.h"
+#include "sysm.h"
 #include "dmserver_p.h"
 #include "common/sqlliteral.h"
 
@@ -91,6 +95,12 @@ QString ProcedureCall::value(const QString &param) const
 bool parseExecCall(const QString &sql, QString *name, QVector<QPair<QString, QString>> *params,
                    QString *error)
 {
+    // Most calls are queries: spare them the expression.
+    qsizetype first = 0;
+    while (first < sql.size() && sql.at(first).isSpace())
+        ++first;
+    if (!QStringView(sql).mid(first, 4).startsWith(QLatin1String("EXEC"), Qt::CaseInsensitive))
+        return false;
     static const QRegularExpression head(
         QStringLiteral("^\\s*EXEC(?:UTE)?\\s+([A-Za-z_][A-Za-z0-9_]*)(?=\\s|;|$)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -188,7 +198,11 @@ bool parseExecCall(const QString &sql, QString *name, QVector<QPair<QString, QSt
 
 // ---- TDmServer --------------------------------------------------------------------------------
 
-TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this)) {}
+TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
+{
+    // The server module's own procedures.
+    registerSysM(*this);
+}
 
 TDmServer::~TDmServer()
 {
@@ -360,8 +374,13 @@ DataReply TDmServer::handle(Session &session, const DataRequest &request)
 
     if (sameCall(call, "opensql"))
         return d->openSql(session, engine, request);
-    if (sameCall(call, "ExecSql"))
-        return d->execSql(session, *set, request);
+    if (sameCall(call, "ExecSql")) {
+        if (request.op == QLatin1String("T"))
+            return d->summaryCheck(session, *set, request);
+        const std::shared_ptr<Engine> kept = set->engine;
+        lock.unlock();
+        return d->execSql(session, *set, *kept, request);
+    }
     if (sameCall(call, "GetNOID"))
         return d->getNoid(engine, request);
     if (sameCall(call, "MAINGetUserRight"))
@@ -419,12 +438,10 @@ DataReply TDmServer::Private::openSql(Session &session, Engine &engine,
     return reply;
 }
 
-DataReply TDmServer::Private::execSql(Session &session, AccountSet &set,
+DataReply TDmServer::Private::execSql(Session &session, const AccountSet &set, Engine &engine,
                                       const DataRequest &request)
 {
-    if (request.op == QLatin1String("T"))
-        return summaryCheck(session, set, request);
-    const QString answer = set.engine->runBatch(request.sql);
+    const QString answer = engine.runGroupedBatch(request.sql);
     DataReply reply;
     reply.ok = answer == QLatin1String("Y");
     reply.answer = answer;
@@ -437,7 +454,7 @@ DataReply TDmServer::Private::execSql(Session &session, AccountSet &set,
 // account set and module key at a time:
 // the first session to ask holds the key until it saves a batch under that key or under "218"
 // (the gain/loss document the summary writes), ends its session, or ten minutes pass.
-DataReply TDmServer::Private::summaryCheck(Session &session, AccountSet &set,
+DataReply TDmServer::Private::summaryCheck(Session &session, const AccountSet &set,
                                            const DataRequest &request)
 {
     // Only an entry still in counting: a full stocktake over nothing counted would book the
@@ -489,9 +506,54 @@ void TDmServer::Private::releaseSummaryLocksAfterSave(quint64 sessionId, const Q
     }
 }
 
+namespace {
+
+// The table and number column that a key's numbers end up in: a drawn number is never one that
+// a row there already has (an import, an older counter, two account sets merged).
+struct NumberedColumn {
+    const char *key;
+    const char *table;
+    const char *column;
+};
+
+constexpr NumberedColumn kNumberedColumns[] = {
+    {"122", "D1010", "KM_ID"},   {"201", "D8101", "NOID"}, {"202", "D8102", "NOID"},
+    {"211", "D8201", "NOID"},    {"212", "D8202", "NOID"}, {"215", "D8203", "NOID"},
+    {"217", "D8303", "NOID"},    {"218", "D8301", "NOID"}, {"235", "D8300", "NOID"},
+    {"631", "D631", "NOID"},     {"641", "D641", "NOID"},  {"701", "D702", "VIPID"},
+};
+
+const NumberedColumn *numberedColumn(const QString &key)
+{
+    for (const auto &c : kNumberedColumns) {
+        if (key == QLatin1String(c.key))
+            return &c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 // Numbers: width 0 draws prefix + "YYMMDD" + a four-digit sequence that starts again every day;
 // a width N > 0 draws prefix + a counter of at least N digits. Never more than 12 characters.
-// The counter lives in SYS_NOID and is advanced by one UPDATE inside the query's transaction.
+// The counter lives in SYS_NOID and is advanced by one UPDATE inside the query's transaction;
+// for a key of kNumberedColumns it first moves past the highest number of the series in use.
+// "LAST_NO + 1", or past the highest all-digit number after `series` in the key's column. The
+// range on the column keeps to its index: such numbers sort between series+"0" and series+":".
+QString TDmServer::Private::nextNumberExpression(const QString &key, const QString &series)
+{
+    const NumberedColumn *target = numberedColumn(key);
+    if (!target)
+        return QStringLiteral("LAST_NO + 1");
+    const QString column = QString::fromLatin1(target->column);
+    const QString start = QString::number(series.size() + 1);
+    return QStringLiteral("max(LAST_NO, coalesce((SELECT max(CAST(substr(%1, %3) AS INTEGER)) "
+                          "FROM %2 WHERE %1 >= %4 AND %1 < %5 AND substr(%1, %3) <> '' "
+                          "AND substr(%1, %3) NOT GLOB '*[^0-9]*'), 0)) + 1")
+        .arg(column, QString::fromLatin1(target->table), start,
+             quoted(series + QLatin1Char('0')), quoted(series + QLatin1Char(':')));
+}
+
 DataReply TDmServer::Private::getNoid(Engine &engine, const DataRequest &request)
 {
     const QString key = request.key;
@@ -516,8 +578,8 @@ DataReply TDmServer::Private::getNoid(Engine &engine, const DataRequest &request
         QStringLiteral("INSERT INTO SYS_NOID (NOID_KEY, NOID_SERIES, LAST_NO) SELECT ")
         + quoted(key) + QLatin1Char(',') + quoted(series)
         + QStringLiteral(", 0 WHERE NOT EXISTS (SELECT 1 FROM SYS_NOID") + where
-        + QStringLiteral("); UPDATE SYS_NOID SET LAST_NO = LAST_NO + 1") + where
-        + QStringLiteral(" RETURNING LAST_NO");
+        + QStringLiteral("); UPDATE SYS_NOID SET LAST_NO = ") + nextNumberExpression(key, series)
+        + where + QStringLiteral(" RETURNING LAST_NO");
     ResultSet rs;
     QString error;
     if (!engine.query(sql, &rs, &error))

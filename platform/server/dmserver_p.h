@@ -22,11 +22,13 @@ namespace zarvo {
 class Engine;
 class TDmServerConnection;
 
-// One account set: its engine connection and the mutex every call on it holds.
+// One account set: its engine connection and the mutex that every call on it but the saves
+// holds. The saves go to the engine without it: the engine groups the saves that arrive
+// together into one commit (Engine::runGroupedBatch) and runs every call on its own.
 struct AccountSet {
     QString name;   // as the file is named
     QString path;
-    std::unique_ptr<Engine> engine;
+    std::shared_ptr<Engine> engine;
     QMutex mutex;
 };
 
@@ -75,9 +77,11 @@ struct TDmServer::Private {
     bool loginRow(Engine &engine, const ResultSet &userRow, const QString &terminalKey,
                   QVector<QVariant> *row, QString *error);
     DataReply openSql(Session &session, Engine &engine, const DataRequest &request);
-    DataReply execSql(Session &session, AccountSet &set, const DataRequest &request);
-    DataReply summaryCheck(Session &session, AccountSet &set, const DataRequest &request);
+    DataReply execSql(Session &session, const AccountSet &set, Engine &engine,
+                      const DataRequest &request);
+    DataReply summaryCheck(Session &session, const AccountSet &set, const DataRequest &request);
     DataReply getNoid(Engine &engine, const DataRequest &request);
+    static QString nextNumberExpression(const QString &key, const QString &series);
     DataReply userRights(Engine &engine, const DataRequest &request);
 
     void releaseSummaryLocks(quint64 sessionId);

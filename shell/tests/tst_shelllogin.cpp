@@ -281,8 +281,15 @@ void TestShellLogin::moduleWithoutReadRight()
     QVERIFY(m_main->moduleAction(101) && !m_main->moduleAction(101)->isEnabled());
     QVERIFY(m_main->moduleAction(904) && m_main->moduleAction(904)->isEnabled());
     m_main->MenuClick(zarvo::admin::kLoginLogModule);
-    QCOMPARE(G_record().rights.scope,
-             QStringLiteral(" (sys_user.user_id in (select bm_id from GetUserGrant('02')))"));
+    // The department scope runs as the windows append it.
+    const QString scope = G_record().rights.scope;
+    QVERIFY2(scope.contains(QLatin1String("GetUserGrant('02')")), qPrintable(scope));
+    zarvo::Dataset users;
+    QVERIFY2(opensql(users, QStringLiteral("904"),
+                     "SELECT sys_user.user_id FROM SYS_USER sys_user WHERE" + scope),
+             qPrintable(allMessages()));
+    QVERIFY(!users.isEmpty());
+    QVERIFY(users.locate(QStringLiteral("user_id"), QStringLiteral("02")));
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
 }
 

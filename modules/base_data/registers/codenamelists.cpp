@@ -66,7 +66,8 @@ void TCodeNameList::FormCreate()
 }
 
 void TCodeNameList::Open(const Trecord &record, const QString &query, const QString &deleteTemplate,
-                         const QString &key, const QStringList &columns, TCodeNameEditor *editor)
+                         const QString &key, const QStringList &columns,
+                         zarvo::ui::TFrm_Base_Editor *editor)
 {
     TFrm_Base_Outer::InitForm(record);
     SetBP(1, query);

@@ -50,7 +50,7 @@ protected:
     void FormCreate() override;
     // BP1, BP3, BP4, the grid's columns, then the editor; loads at once.
     void Open(const Trecord &record, const QString &query, const QString &deleteTemplate,
-              const QString &key, const QStringList &columns, TCodeNameEditor *editor);
+              const QString &key, const QStringList &columns, zarvo::ui::TFrm_Base_Editor *editor);
 };
 
 } // namespace zarvo::registers

@@ -147,6 +147,15 @@ void TestSizeGroups::saveAndDeleteFollowQtyLen()
                  .toString(),
              QStringLiteral("均碼01"));
     QCOMPARE(qtyLen(), 4);
+    // The sample group is used by the sample styles: refused, nothing changes.
+    QVERIFY(list.AdoQry_Main()->locate(QStringLiteral("M_ID"), QStringLiteral("01")));
+    m_env.takeShown();
+    list.Act_DeleteExecute();
+    QVERIFY(m_env.takeShown().join(QLatin1Char('\n')).contains(
+        QStringLiteral("尺碼組「01」已被商品款式使用,不能刪除!")));
+    QCOMPARE(m_env.count(QStringLiteral("SELECT COUNT(*) FROM D1006 WHERE M_ID = '01'")), 1);
+    QCOMPARE(qtyLen(), 4);
+    QCOMPARE(m_env.run(QStringLiteral("DELETE FROM D1800")), QStringLiteral("Y"));
     QVERIFY(list.AdoQry_Main()->locate(QStringLiteral("M_ID"), QStringLiteral("01")));
     list.Act_DeleteExecute();
     QCOMPARE(qtyLen(), 0);

@@ -14,11 +14,12 @@ namespace zarvo::tradetest {
 
 class TradeTestEnv : public zarvo::testutil::UiTestEnv {
 public:
-    bool start()
+    // ownHome: a program folder of the test's own (files the windows keep there).
+    bool start(bool ownHome = false)
     {
         zarvo::testutil::UiTestOptions options;
         options.password = QStringLiteral("trade-pw");
-        options.ownHome = false;
+        options.ownHome = ownHome;
         options.extraSql = QStringLiteral(
             "INSERT INTO D1011 (SEND_ID, SEND_NAME, PYM) VALUES ('01', '快遞', 'KD');"
             "INSERT INTO D1101 (YW_ID, YW_NAME, PYM) VALUES ('0001', '張三', 'ZS');"

@@ -103,6 +103,9 @@ private slots:
     void addWithoutLoadedList();
     void warehouseRightsHideReceipts();
     void approvalOff();
+    void dataScopeRows_data();
+    void dataScopeRows();
+    void codeEditsIgnoreCaseAndTellRights();
     void moduleEntry_data();
     void moduleEntry();
     void screenshots();
@@ -716,6 +719,95 @@ void TestReceipt::approvalOff()
     list.DBGridEh()->GetCellParams(list.AdoQry_Main()->currentRow(), "noid", bg);
     QVERIFY(!bg.isValid());
     QCOMPARE(m_env.run("DELETE FROM D8101 WHERE NOID=" + q(noid)), QStringLiteral("Y"));
+}
+
+void TestReceipt::dataScopeRows_data()
+{
+    QTest::addColumn<QString>("all");
+    QTest::addColumn<QString>("bm");
+    QTest::addColumn<QString>("me");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("all") << "1" << "0" << "0" << QStringList{"G1", "G2", "G3"};
+    QTest::newRow("department") << "0" << "1" << "1" << QStringList{"G1", "G2"};
+    QTest::newRow("own") << "0" << "0" << "1" << QStringList{"G1"};
+}
+
+// The list under each data scope of the rights row shows the receipts that scope allows: the
+// scope text runs on the account set (the department scope through GetUserGrant).
+void TestReceipt::dataScopeRows()
+{
+    QFETCH(QString, all);
+    QFETCH(QString, bm);
+    QFETCH(QString, me);
+    QFETCH(QStringList, rows);
+    QCOMPARE(m_env.run(QStringLiteral(
+                 "INSERT INTO SYS_USER (USER_ID, USER_NAME, PASSWORD, T, BM_ID) VALUES "
+                 "('u1', '甲', '', 0, 'B1'), ('u2', '乙', '', 0, 'b1'), ('u3', '丙', '', 0, 'B2');")),
+             QStringLiteral("Y"));
+    for (int i = 1; i <= 3; ++i) {
+        QCOMPARE(m_env.run(QStringLiteral(
+                     "INSERT INTO D8101 (NOID, T, KH_GYS_ID, CK_ID, BDATE, SEND_ID, YW_ID, JY_ID, "
+                     "USER_ID) VALUES ('G%1', 0, 'S01', '01', %2, '01', '0001', '1', 'u%1')")
+                     .arg(i)
+                     .arg(q(zarvo::today().toString(Qt::ISODate)))),
+                 QStringLiteral("Y"));
+    }
+    Trecord r = record(201);
+    r.rights.scope = rightsScope(all, bm, me, QStringLiteral("u1"));
+    G_UserId() = QStringLiteral("u1");
+    TF3201 list;
+    openList(list, r);
+    QStringList listed;
+    for (int row = 0; row < list.AdoQry_Main()->rowCount(); ++row) {
+        const QString noid = list.AdoQry_Main()->value(row, "noid").toString();
+        if (noid.startsWith(QLatin1Char('G')))
+            listed << noid;
+    }
+    listed.sort();
+    QCOMPARE(m_env.takeShown(), QStringList());
+    QCOMPARE(listed, rows);
+    QCOMPARE(m_env.run("DELETE FROM D8101 WHERE NOID LIKE 'G%'; DELETE FROM SYS_USER WHERE "
+                       "USER_ID IN ('u1', 'u2', 'u3')"),
+             QStringLiteral("Y"));
+}
+
+// A code typed in another case finds the stored code and shows it as stored; a warehouse that
+// exists but that the user may not use is refused with a rights message, not "不存在".
+void TestReceipt::codeEditsIgnoreCaseAndTellRights()
+{
+    TF3201 list;
+    openList(list);
+    bool checked = false;
+    whenModal([&] {
+        TF3201_1 *e = list.Entry();
+        e->KH_GYS_ID->setText(QStringLiteral("s01"));
+        QVERIFY(e->KH_GYS_ID->DoExit(e->YW_ID));
+        QCOMPARE(e->KH_GYS_ID->text(), QStringLiteral("S01"));
+        QCOMPARE(m_env.takeShown(), QStringList());
+
+        G_CHKCK() = true;
+        G_UserId() = QStringLiteral("clerk");
+        const QVector<QPair<QString, QString>> cases = {
+            {"01", "5:您沒有讀寫倉庫「01」的權限!"},
+            {"09", "5:倉庫「09」不存在!"},
+            {"02", ""},
+        };
+        for (const auto &c : cases) {
+            e->CK_ID->setText(c.first);
+            const bool ok = e->CK_ID->DoExit(e->JY_ID);
+            const QStringList shown = m_env.takeShown();
+            QCOMPARE(ok, c.second.isEmpty());
+            QCOMPARE(shown.join('\n'), c.second);
+        }
+        G_CHKCK() = false;
+        G_UserId() = QStringLiteral("admin");
+        checked = true;
+        m_env.answer = QLatin1Char('n');
+        e->ClickCancel();
+        m_env.answer = QLatin1Char('y');
+    });
+    list.Act_AddExecute();
+    QVERIFY(checked);
 }
 
 // ---- the package entry --------------------------------------------------------------------------

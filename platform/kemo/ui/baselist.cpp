@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -64,6 +65,10 @@ TFrm_Base_List::TFrm_Base_List(QWidget *parent) : QWidget(parent), TKemoWindow(t
     });
     connect(m_grid, &TDBGridEh::EnterPressed, this, [this] {
         guarded([this] { DBGridEhEnter(); });
+    });
+    connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_morePages && !m_busy && value == m_grid->verticalScrollBar()->maximum())
+            guarded([this] { GetNextPage(); });
     });
 
     auto add = [this](const QString &name, const QString &text, const QKeySequence &key,
@@ -151,6 +156,8 @@ bool TFrm_Base_List::GetData()
     m_lastSql = sql;
     const bool ok = OpenSqlPage(*m_main, ModuleKey(), sql, PageSize, PageNumber, QString(),
                                 QString());
+    m_pageRead = PageNumber;
+    m_morePages = ok && PageSize > 0 && m_main->rowCount() >= PageSize;
     const QList<TDBGridEh::SortKey> order = m_grid->SortOrder();
     if (ok && !order.isEmpty() && m_grid->Dataset() == m_main)
         m_grid->SortBy(order);
@@ -159,6 +166,27 @@ bool TFrm_Base_List::GetData()
     if (ok)
         guarded([this] { AdoQry_MainAfterOpen(); });
     return ok;
+}
+
+bool TFrm_Base_List::GetNextPage()
+{
+    if (!m_main || !m_morePages || m_busy)
+        return false;
+    m_busy = true;
+    zarvo::Dataset page;
+    const bool ok = OpenSqlPage(page, ModuleKey(), m_lastSql, PageSize, m_pageRead + 1, QString(),
+                                QString());
+    m_morePages = ok && page.rowCount() >= PageSize;
+    if (ok && !page.isEmpty()) {
+        ++m_pageRead;
+        const int current = m_main->currentRow();
+        m_main->appendRowsFrom(page);
+        if (current >= 0)
+            m_main->setCurrentRow(current);
+    }
+    m_busy = false;
+    ShowCount();
+    return ok && !page.isEmpty();
 }
 
 void TFrm_Base_List::SetCaptionLine(const QString &caption)

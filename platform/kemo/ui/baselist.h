@@ -66,6 +66,10 @@ public:
     // The two numbers of OpenSqlPage: page size (0 = all rows) and page.
     int PageSize = 0;
     int PageNumber = 0;
+    // A paged list (PageSize > 0) reads the next page of the last load and appends it when the
+    // grid is scrolled to its end; false when no further rows came.
+    bool GetNextPage();
+    bool HasMorePages() const { return m_morePages; }
     // Title of prints and exports (default: the window title).
     QString PrintTitle;
 
@@ -105,6 +109,8 @@ private:
     QString m_lastSql;
     bool m_busy = false;
     bool m_created = false;
+    bool m_morePages = false;
+    int m_pageRead = 0;
 };
 
 class TFrm_Base_Outer : public TFrm_Base_List {

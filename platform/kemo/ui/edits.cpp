@@ -159,10 +159,18 @@ void TLinkEdit::RunOwnChecks()
     if (!opensql(ds, WindowModuleKey(), LookupCodeSql(*entry, CheckFilter, code)))
         abortAction();
     if (ds.isEmpty()) {
-        DISPINFO(widgetCaption(this) + QStringLiteral("「") + code + QStringLiteral("」不存在!"), 5);
+        const QString rights = LookupRightsText(*entry, CheckFilter, code, WindowModuleKey());
+        DISPINFO(rights.isEmpty()
+                     ? widgetCaption(this) + QStringLiteral("「") + code + QStringLiteral("」不存在!")
+                     : rights,
+                 5);
         setFocus(Qt::OtherFocusReason);
         abortAction();
     }
+    // Codes compare without regard to case: show the code as it is stored.
+    const QString stored = ds.text(QStringLiteral("CODE"));
+    if (!stored.isEmpty() && stored != code && stored.compare(code, Qt::CaseInsensitive) == 0)
+        setText(stored);
     if (NameLabel)
         NameLabel->setText(ds.text(QStringLiteral("NAME")));
 }

@@ -1,6 +1,8 @@
 #include "lookupcodes.h"
 
 #include "common/session_globals.h"
+#include "platform/kemo/dataaccess.h"
+#include "platform/kemo/dataset.h"
 #include "platform/kemo/globals.h"
 #include "platform/kemo/utils.h"
 #include "sqltext.h"
@@ -42,10 +44,11 @@ const std::array<TLookupCode, 22> &catalogue()
     return codes;
 }
 
-QString baseSql(const TLookupCode &e, const QString &extra, QStringList &conds)
+QString baseSql(const TLookupCode &e, const QString &extra, QStringList &conds,
+                bool withRights = true)
 {
     QString from = e.table;
-    if (e.rights != R::All && G_CHKCK()) {
+    if (withRights && e.rights != R::All && G_CHKCK()) {
         from += QStringLiteral(" INNER JOIN sys_USER_CK ON ") + e.table
                 + QStringLiteral(".CK_ID = sys_USER_CK.CK_ID AND (sys_USER_CK.user_id=")
                 + zarvo::quoted(G_UserId()) + QLatin1Char(')');
@@ -94,6 +97,24 @@ QString LookupCodeSql(const TLookupCode &entry, const QString &extra, const QStr
     conds << entry.table + QLatin1Char('.') + entry.codeColumn + QLatin1Char('=')
                  + zarvo::quoted(code);
     return addWhere(sql, joinConditions(conds));
+}
+
+QString LookupRightsText(const TLookupCode &entry, const QString &extra, const QString &code,
+                         const QString &moduleKey)
+{
+    if (entry.rights == R::All || !G_CHKCK())
+        return {};
+    QStringList conds;
+    const QString sql = baseSql(entry, extra, conds, false);
+    conds << entry.table + QLatin1Char('.') + entry.codeColumn + QLatin1Char('=')
+                 + zarvo::quoted(code);
+    zarvo::Dataset ds;
+    if (!opensql(ds, moduleKey, addWhere(sql, joinConditions(conds))) || ds.isEmpty())
+        return {};
+    const QString what = entry.title + QStringLiteral("「")
+                         + ds.text(QStringLiteral("CODE")) + QStringLiteral("」");
+    return entry.rights == R::Write ? QStringLiteral("您沒有讀寫") + what + QStringLiteral("的權限!")
+                                    : QStringLiteral("您沒有使用") + what + QStringLiteral("的權限!");
 }
 
 } // namespace zarvo::ui

@@ -26,5 +26,10 @@ const TLookupCode *LookupCode(int code);
 QString LookupListSql(const TLookupCode &entry, const QString &extra, const QString &search);
 // The same, for exactly one code.
 QString LookupCodeSql(const TLookupCode &entry, const QString &extra, const QString &code);
+// For a code that the rights of the user hide (a warehouse without the user's right, or without
+// the write right): the rights message; "" when the code does not exist at all or rights don't
+// apply.
+QString LookupRightsText(const TLookupCode &entry, const QString &extra, const QString &code,
+                         const QString &moduleKey);
 
 } // namespace zarvo::ui

@@ -63,11 +63,13 @@ QString goodsColourKey(const QString &kId, const QString &colourCode)
 }
 
 QString ruleBarcode(int rule, const QString &ppKid, const QString &colourMark,
-                    const QString &sizeMark, int slot)
+                    const QString &sizeMark, int slot, const QString &typed)
 {
     switch (rule) {
     case 0:
         return slot == 0 ? ppKid : QString();
+    case 1:
+        return typed.trimmed();
     case 2:
         return ppKid + colourMark.trimmed() + sizeMark.trimmed();
     case 3:
@@ -86,13 +88,9 @@ QVector<StyleBarcode> styleBarcodes(const StyleData &style, const QVector<StyleC
         for (int k = 0; k < 10; ++k) {
             if (k >= style.sizes.size() || style.sizes.at(k).trimmed().isEmpty())
                 continue;
-            QString tm;
-            if (style.barcodeRule == 1) {
-                tm = style.typed.value(typedKey(wlId, k)).trimmed();
-            } else {
-                const QString mark = k < style.marks.size() ? style.marks.at(k) : QString();
-                tm = ruleBarcode(style.barcodeRule, ppKid, c.mark, mark, k);
-            }
+            const QString mark = k < style.marks.size() ? style.marks.at(k) : QString();
+            const QString tm = ruleBarcode(style.barcodeRule, ppKid, c.mark, mark, k,
+                                           style.typed.value(typedKey(wlId, k)));
             if (!tm.isEmpty())
                 out.append({wlId, k, tm});
         }

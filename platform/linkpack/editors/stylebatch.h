@@ -47,9 +47,11 @@ struct StyleData {
 QString typedKey(const QString &wlId, int slot);
 QString goodsColourKey(const QString &kId, const QString &colourCode);
 
-// The barcode of a goods colour's slot by the rule ("" when the rule gives none).
+// The barcode of a goods colour's slot by the rule ("" when the rule gives none): 0 the stem
+// on slot 0 only, 1 the typed barcode, 2 stem + colour mark + size mark, 3 stem + size mark +
+// colour mark. The one rule for stored barcodes and hang-tag labels alike.
 QString ruleBarcode(int rule, const QString &ppKid, const QString &colourMark,
-                    const QString &sizeMark, int slot);
+                    const QString &sizeMark, int slot, const QString &typed = {});
 
 // Barcodes of the given colours of the style (in colour order, then slot order).
 QVector<StyleBarcode> styleBarcodes(const StyleData &style, const QVector<StyleColour> &colours);

@@ -57,39 +57,39 @@ CREATE TABLE SYS_CONSTRAINT (
 
 -- Regions (tree; OID is the parent, "Z" at the top). No pinyin column.
 CREATE TABLE D1002 (
-  ADDR_ID varchar(4) NOT NULL,
+  ADDR_ID varchar(4) COLLATE NOCASE NOT NULL,
   ADDR_NAME varchar(10),
   addr_GL varchar(10),
   addr_TEL varchar(15),
   addr_ADDR varchar(40),
   addr_NOTE varchar(100),
-  OID varchar(4),
+  OID varchar(4) COLLATE NOCASE,
   CONSTRAINT PK_D1002 PRIMARY KEY (ADDR_ID)
 );
 
 -- Goods categories (tree). The insert is positional: code, name, note, parent, pinyin.
 CREATE TABLE D1004 (
-  CLASS_ID varchar(4) NOT NULL,
+  CLASS_ID varchar(4) COLLATE NOCASE NOT NULL,
   CLASS_NAME varchar(30),
   CLASS_NOTE varchar(50),
-  OID varchar(4),
+  OID varchar(4) COLLATE NOCASE,
   PYM varchar(30),
   CONSTRAINT PK_D1004 PRIMARY KEY (CLASS_ID)
 );
 
 -- Colours. S is the colour's mark inside generated barcodes.
 CREATE TABLE D1005 (
-  COL_ID varchar(3) NOT NULL,
+  COL_ID varchar(3) COLLATE NOCASE NOT NULL,
   COL_NAME varchar(20),
   S varchar(3),
-  PP_ID varchar(3),
+  PP_ID varchar(3) COLLATE NOCASE,
   PYM varchar(20),
   CONSTRAINT PK_D1005 PRIMARY KEY (COL_ID)
 );
 
 -- Size groups: 23 columns in this order (the point of sale copies the table positionally).
 CREATE TABLE D1006 (
-  M_ID varchar(2) NOT NULL,
+  M_ID varchar(2) COLLATE NOCASE NOT NULL,
   M_NAME varchar(20),
   PYM varchar(20),
   M0 varchar(10), M1 varchar(10), M2 varchar(10), M3 varchar(10), M4 varchar(10),
@@ -101,15 +101,15 @@ CREATE TABLE D1006 (
 
 -- Warehouses and shops (tree). G1: 0 own, 1 agent; G2: agent level.
 CREATE TABLE D1007 (
-  CK_ID varchar(4) NOT NULL,
+  CK_ID varchar(4) COLLATE NOCASE NOT NULL,
   CK_NAME varchar(16),
   PYM varchar(16),
   CK_GL varchar(10),
   CK_TEL varchar(15),
   CK_ADDR varchar(40),
   CK_NOTE varchar(100),
-  OID varchar(4),
-  KH_GYS_ID varchar(10),
+  OID varchar(4) COLLATE NOCASE,
+  KH_GYS_ID varchar(10) COLLATE NOCASE,
   G1 integer NOT NULL DEFAULT 0,
   G2 integer NOT NULL DEFAULT 0,
   CS_DATE varchar(19),
@@ -118,18 +118,18 @@ CREATE TABLE D1007 (
 
 -- Departments (tree).
 CREATE TABLE D1008 (
-  BM_ID varchar(4) NOT NULL,
+  BM_ID varchar(4) COLLATE NOCASE NOT NULL,
   BM_NAME varchar(10),
   PYM varchar(10),
   BM_ZG varchar(8),
   BM_NOTE varchar(20),
-  OID varchar(4),
+  OID varchar(4) COLLATE NOCASE,
   CONSTRAINT PK_D1008 PRIMARY KEY (BM_ID)
 );
 
 -- Brands.
 CREATE TABLE D1009 (
-  PP_ID varchar(3) NOT NULL,
+  PP_ID varchar(3) COLLATE NOCASE NOT NULL,
   PP_NAME varchar(20),
   PYM varchar(20),
   CONSTRAINT PK_D1009 PRIMARY KEY (PP_ID)
@@ -137,19 +137,19 @@ CREATE TABLE D1009 (
 
 -- Cash and bank accounts. CLASSID: 0 cash, 1 bank deposit, 2 system account.
 CREATE TABLE D1010 (
-  JY_ID varchar(2) NOT NULL,
+  JY_ID varchar(2) COLLATE NOCASE NOT NULL,
   JY_NAME varchar(50),
   PYM varchar(50),
   CLASSID integer NOT NULL DEFAULT 0,
   YH_NUM varchar(25),
   YH_NAME varchar(50),
-  KM_ID varchar(18),
+  KM_ID varchar(18) COLLATE NOCASE,
   CONSTRAINT PK_D1010 PRIMARY KEY (JY_ID)
 );
 
 -- Delivery methods.
 CREATE TABLE D1011 (
-  SEND_ID varchar(2) NOT NULL,
+  SEND_ID varchar(2) COLLATE NOCASE NOT NULL,
   SEND_NAME varchar(10),
   PYM varchar(10),
   CONSTRAINT PK_D1011 PRIMARY KEY (SEND_ID)
@@ -157,7 +157,7 @@ CREATE TABLE D1011 (
 
 -- Sales methods.
 CREATE TABLE D1012 (
-  FF_ID varchar(2) NOT NULL,
+  FF_ID varchar(2) COLLATE NOCASE NOT NULL,
   FF_NAME varchar(30),
   PYM varchar(30),
   CONSTRAINT PK_D1012 PRIMARY KEY (FF_ID)
@@ -165,10 +165,10 @@ CREATE TABLE D1012 (
 
 -- Staff and salespeople. T: 1 left the company. TC: commission ratio 0..1.
 CREATE TABLE D1101 (
-  YW_ID varchar(4) NOT NULL,
+  YW_ID varchar(4) COLLATE NOCASE NOT NULL,
   YW_NAME varchar(20),
   PYM varchar(20),
-  BM_ID varchar(4),
+  BM_ID varchar(4) COLLATE NOCASE,
   TEL varchar(40),
   FAX varchar(40),
   EMAIL varchar(40),
@@ -183,7 +183,7 @@ CREATE TABLE D1101 (
 
 -- Customers (D1102) and suppliers (D1103): the same columns.
 CREATE TABLE D1102 (
-  KH_GYS_ID varchar(10) NOT NULL,
+  KH_GYS_ID varchar(10) COLLATE NOCASE NOT NULL,
   KG_NAME varchar(40),
   FULL_NAME varchar(40),
   PYM varchar(40),
@@ -192,10 +192,10 @@ CREATE TABLE D1102 (
   TEL1 varchar(50),
   FAX varchar(30),
   GRADE varchar(2),
-  ADDR_ID varchar(4),
-  SEND_ID varchar(2),
-  KM_IDA varchar(18),
-  KM_IDB varchar(18),
+  ADDR_ID varchar(4) COLLATE NOCASE,
+  SEND_ID varchar(2) COLLATE NOCASE,
+  KM_IDA varchar(18) COLLATE NOCASE,
+  KM_IDB varchar(18) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
   ADDR varchar(100),
@@ -207,7 +207,7 @@ CREATE TABLE D1102 (
 );
 
 CREATE TABLE D1103 (
-  KH_GYS_ID varchar(10) NOT NULL,
+  KH_GYS_ID varchar(10) COLLATE NOCASE NOT NULL,
   KG_NAME varchar(40),
   FULL_NAME varchar(40),
   PYM varchar(40),
@@ -216,10 +216,10 @@ CREATE TABLE D1103 (
   TEL1 varchar(50),
   FAX varchar(30),
   GRADE varchar(2),
-  ADDR_ID varchar(4),
-  SEND_ID varchar(2),
-  KM_IDA varchar(18),
-  KM_IDB varchar(18),
+  ADDR_ID varchar(4) COLLATE NOCASE,
+  SEND_ID varchar(2) COLLATE NOCASE,
+  KM_IDA varchar(18) COLLATE NOCASE,
+  KM_IDB varchar(18) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
   ADDR varchar(100),
@@ -232,7 +232,7 @@ CREATE TABLE D1103 (
 
 -- Chart of accounts (subjects): 1001 cash, 1002 bank and the subjects under them.
 CREATE TABLE d601 (
-  km_id varchar(18) NOT NULL,
+  km_id varchar(18) COLLATE NOCASE NOT NULL,
   km_name varchar(50),
   CONSTRAINT PK_d601 PRIMARY KEY (km_id)
 );
@@ -242,13 +242,13 @@ CREATE TABLE d601 (
 -- Goods styles. KC, DJ and MONEY (stock, average cost, cost amount) are kept by the database.
 -- CHECK_KC 1 allows negative stock; TMI is the barcode rule (0..3).
 CREATE TABLE D1800 (
-  K_ID varchar(17) NOT NULL,
-  PP_KID varchar(17),
+  K_ID varchar(17) COLLATE NOCASE NOT NULL,
+  PP_KID varchar(17) COLLATE NOCASE,
   WL_NAME varchar(80),
   DW_NAME varchar(8),
-  M_ID varchar(2),
-  CLASS_ID varchar(4),
-  PP_ID varchar(3),
+  M_ID varchar(2) COLLATE NOCASE,
+  CLASS_ID varchar(4) COLLATE NOCASE,
+  PP_ID varchar(3) COLLATE NOCASE,
   PP varchar(30),
   DYEAR varchar(4),
   JJ varchar(16),
@@ -267,7 +267,7 @@ CREATE TABLE D1800 (
   BDATE varchar(19),
   EDATE varchar(19),
   T smallint DEFAULT 1,
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   NOTE varchar(100),
   PYM varchar(80),
   PICT blob,
@@ -277,17 +277,17 @@ CREATE TABLE D1800 (
 -- Goods colours: style code followed by colour code, or a pseudo-goods code ('Z', 'ZZZZZ',
 -- 'ZZZZC') written without style and colour.
 CREATE TABLE D1801 (
-  WL_ID varchar(20) NOT NULL,
-  K_ID varchar(17),
-  COL_ID varchar(3),
+  WL_ID varchar(20) COLLATE NOCASE NOT NULL,
+  K_ID varchar(17) COLLATE NOCASE,
+  COL_ID varchar(3) COLLATE NOCASE,
   CONSTRAINT PK_D1801 PRIMARY KEY (WL_ID)
 );
 CREATE INDEX IX_D1801_K_ID ON D1801 (K_ID);
 
 -- Stock rows (goods colour x warehouse). K0..K9 current stock, B0..B9 opening stock.
 CREATE TABLE D1802 (
-  WL_ID varchar(20) NOT NULL,
-  CK_ID varchar(4) NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE NOT NULL,
+  CK_ID varchar(4) COLLATE NOCASE NOT NULL,
   CHECK_KC smallint NOT NULL DEFAULT 0,
   K0 integer NOT NULL DEFAULT 0, K1 integer NOT NULL DEFAULT 0,
   K2 integer NOT NULL DEFAULT 0, K3 integer NOT NULL DEFAULT 0,
@@ -315,17 +315,17 @@ CREATE TABLE D1803 (
 
 -- Style colours written by the goods import.
 CREATE TABLE D1804 (
-  K_ID varchar(17) NOT NULL,
-  COL_ID varchar(3) NOT NULL,
+  K_ID varchar(17) COLLATE NOCASE NOT NULL,
+  COL_ID varchar(3) COLLATE NOCASE NOT NULL,
   CONSTRAINT PK_D1804 PRIMARY KEY (K_ID, COL_ID)
 );
 
 -- Barcodes (goods colour x size slot 0..9).
 CREATE TABLE D1809 (
-  WL_ID varchar(20) NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE NOT NULL,
   M_INDEX smallint NOT NULL,
-  K_ID varchar(17),
-  TM varchar(30),
+  K_ID varchar(17) COLLATE NOCASE,
+  TM varchar(30) COLLATE NOCASE,
   CONSTRAINT PK_D1809 PRIMARY KEY (WL_ID, M_INDEX)
 );
 CREATE INDEX IX_D1809_TM ON D1809 (TM);
@@ -343,7 +343,7 @@ CREATE TABLE D1801IMP (
   G varchar(200),
   dyear varchar(200),
   djj varchar(200),
-  col_id varchar(200),
+  col_id varchar(200) COLLATE NOCASE,
   H varchar(200),
   I varchar(200),
   J integer, K integer, L integer, M integer, N integer,
@@ -361,10 +361,10 @@ CREATE TABLE D1801IMP (
 
 -- Terminals. ZD_KEY identifies the terminal at log-in and must not repeat.
 CREATE TABLE D701 (
-  ZD_ID varchar(6) NOT NULL,
+  ZD_ID varchar(6) COLLATE NOCASE NOT NULL,
   ZD_NAME varchar(30),
   ZD_KEY varchar(30),
-  CK_ID varchar(4),
+  CK_ID varchar(4) COLLATE NOCASE,
   BDATE varchar(19),
   EDATE varchar(19),
   T smallint NOT NULL DEFAULT 0,
@@ -381,7 +381,7 @@ CREATE TABLE D701 (
 
 -- Members. T: 0 active, 1 disabled, 2 lost. VIPF points, VIPM stored value.
 CREATE TABLE D702 (
-  VIPID varchar(30) NOT NULL,
+  VIPID varchar(30) COLLATE NOCASE NOT NULL,
   VIPNAME varchar(20),
   PYM varchar(20),
   VIPTEL varchar(30),
@@ -406,9 +406,9 @@ CREATE TABLE D702 (
 -- Shift hand-overs; NOID is drawn by the database. T: uploaded from offline mode.
 CREATE TABLE D703 (
   NOID integer NOT NULL,
-  ZD_ID varchar(6),
-  CLASSID varchar(2),
-  USER_ID varchar(12),
+  ZD_ID varchar(6) COLLATE NOCASE,
+  CLASSID varchar(2) COLLATE NOCASE,
+  USER_ID varchar(12) COLLATE NOCASE,
   BDATE varchar(19),
   EDATE varchar(19),
   BMONEY numeric(18,4) NOT NULL DEFAULT 0,
@@ -419,15 +419,15 @@ CREATE TABLE D703 (
   S3 numeric(18,4) NOT NULL DEFAULT 0, S4 numeric(18,4) NOT NULL DEFAULT 0,
   S5 numeric(18,4) NOT NULL DEFAULT 0, S6 numeric(18,4) NOT NULL DEFAULT 0,
   S7 numeric(18,4) NOT NULL DEFAULT 0,
-  BNOID varchar(11),
-  ENOID varchar(11),
+  BNOID varchar(11) COLLATE NOCASE,
+  ENOID varchar(11) COLLATE NOCASE,
   T smallint NOT NULL DEFAULT 0,
   CONSTRAINT PK_D703 PRIMARY KEY (NOID)
 );
 
 -- Promotion scheme rows, eleven per warehouse; the save inserts these eleven columns by position.
 CREATE TABLE D704 (
-  CK_ID varchar(4) NOT NULL,
+  CK_ID varchar(4) COLLATE NOCASE NOT NULL,
   I integer NOT NULL,
   T smallint NOT NULL DEFAULT 0,
   FA varchar(200),
@@ -444,8 +444,8 @@ CREATE TABLE D704 (
 -- Styles of a scheme row: a style is in at most one row of a warehouse.
 CREATE TABLE D704A (
   I integer NOT NULL,
-  K_ID varchar(17) NOT NULL,
-  CK_ID varchar(4) NOT NULL,
+  K_ID varchar(17) COLLATE NOCASE NOT NULL,
+  CK_ID varchar(4) COLLATE NOCASE NOT NULL,
   DJ numeric(18,4) NOT NULL DEFAULT 0,
   DJ_VIP numeric(18,4) NOT NULL DEFAULT 0,
   CONSTRAINT PK_D704A PRIMARY KEY (K_ID, CK_ID)
@@ -462,7 +462,7 @@ CREATE TABLE D705 (
 
 -- Shifts: exactly two columns, inserted by position.
 CREATE TABLE D711 (
-  CLASSID varchar(2) NOT NULL,
+  CLASSID varchar(2) COLLATE NOCASE NOT NULL,
   CLASSNAME varchar(6),
   CONSTRAINT PK_D711 PRIMARY KEY (CLASSID)
 );
@@ -471,15 +471,15 @@ CREATE TABLE D711 (
 -- value, bank card, cash, change). A bill saved online takes T 1, F 1 (counts in the
 -- reports), TJ 0 (not an offline upload), M 0 (not a top-up) and VIPZK 1 from the defaults.
 CREATE TABLE D712 (
-  NOID varchar(11) NOT NULL,
-  CK_ID varchar(4),
-  ZD_ID varchar(6),
-  CLASSID varchar(2),
-  VIPID varchar(30),
+  NOID varchar(11) COLLATE NOCASE NOT NULL,
+  CK_ID varchar(4) COLLATE NOCASE,
+  ZD_ID varchar(6) COLLATE NOCASE,
+  CLASSID varchar(2) COLLATE NOCASE,
+  VIPID varchar(30) COLLATE NOCASE,
   VIPZK numeric(18,4) NOT NULL DEFAULT 1,
-  YW_ID varchar(4),
+  YW_ID varchar(4) COLLATE NOCASE,
   BDATE varchar(19),
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   S1 numeric(18,4) NOT NULL DEFAULT 0, S2 numeric(18,4) NOT NULL DEFAULT 0,
   S3 numeric(18,4) NOT NULL DEFAULT 0, S4 numeric(18,4) NOT NULL DEFAULT 0,
   S5 numeric(18,4) NOT NULL DEFAULT 0, S6 numeric(18,4) NOT NULL DEFAULT 0,
@@ -496,10 +496,10 @@ CREATE INDEX IX_D712_BDATE ON D712 (BDATE);
 
 -- Point-of-sale bill lines. G: promotion group; FLAG1..FLAG3: threshold measures.
 CREATE TABLE D712A (
-  NOID varchar(11) NOT NULL,
-  WL_ID varchar(20),
+  NOID varchar(11) COLLATE NOCASE NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE,
   XH integer NOT NULL DEFAULT 1,
-  CK_ID varchar(4),
+  CK_ID varchar(4) COLLATE NOCASE,
   S0 integer NOT NULL DEFAULT 0, S1 integer NOT NULL DEFAULT 0,
   S2 integer NOT NULL DEFAULT 0, S3 integer NOT NULL DEFAULT 0,
   S4 integer NOT NULL DEFAULT 0, S5 integer NOT NULL DEFAULT 0,
@@ -534,17 +534,17 @@ CREATE TABLE D713 (
 
 -- Purchase receipts.
 CREATE TABLE D8101 (
-  NOID varchar(12) NOT NULL,
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
   T smallint NOT NULL DEFAULT 0,
-  KH_GYS_ID varchar(10),
-  CK_ID varchar(4),
+  KH_GYS_ID varchar(10) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
-  SEND_ID varchar(2),
+  SEND_ID varchar(2) COLLATE NOCASE,
   SEND_NO varchar(30),
-  YW_ID varchar(4),
-  JY_ID varchar(2),
-  USER_ID varchar(12),
+  YW_ID varchar(4) COLLATE NOCASE,
+  JY_ID varchar(2) COLLATE NOCASE,
+  USER_ID varchar(12) COLLATE NOCASE,
   NOTE varchar(100),
   TOLMONEY numeric(18,4) NOT NULL DEFAULT 0,
   SUMMONEY numeric(18,4) NOT NULL DEFAULT 0,
@@ -554,11 +554,11 @@ CREATE TABLE D8101 (
 );
 
 CREATE TABLE D8101A (
-  NOID varchar(12) NOT NULL,
-  WL_ID varchar(20),
-  K_ID varchar(17),
-  COL_ID varchar(3),
-  CK_ID varchar(4),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE,
+  K_ID varchar(17) COLLATE NOCASE,
+  COL_ID varchar(3) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   S0 integer NOT NULL DEFAULT 0, S1 integer NOT NULL DEFAULT 0,
   S2 integer NOT NULL DEFAULT 0, S3 integer NOT NULL DEFAULT 0,
   S4 integer NOT NULL DEFAULT 0, S5 integer NOT NULL DEFAULT 0,
@@ -572,16 +572,16 @@ CREATE INDEX IX_D8101A_NOID ON D8101A (NOID);
 
 -- Purchase returns.
 CREATE TABLE D8102 (
-  NOID varchar(12) NOT NULL,
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
   T smallint NOT NULL DEFAULT 0,
-  KH_GYS_ID varchar(10),
-  CK_ID varchar(4),
+  KH_GYS_ID varchar(10) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
-  SEND_ID varchar(2),
-  YW_ID varchar(4),
-  JY_ID varchar(2),
-  USER_ID varchar(12),
+  SEND_ID varchar(2) COLLATE NOCASE,
+  YW_ID varchar(4) COLLATE NOCASE,
+  JY_ID varchar(2) COLLATE NOCASE,
+  USER_ID varchar(12) COLLATE NOCASE,
   NOTE varchar(100),
   TOLMONEY numeric(18,4) NOT NULL DEFAULT 0,
   SK varchar(12),
@@ -590,11 +590,11 @@ CREATE TABLE D8102 (
 );
 
 CREATE TABLE D8102A (
-  NOID varchar(12) NOT NULL,
-  WL_ID varchar(20),
-  K_ID varchar(17),
-  COL_ID varchar(3),
-  CK_ID varchar(4),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE,
+  K_ID varchar(17) COLLATE NOCASE,
+  COL_ID varchar(3) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   S0 integer NOT NULL DEFAULT 0, S1 integer NOT NULL DEFAULT 0,
   S2 integer NOT NULL DEFAULT 0, S3 integer NOT NULL DEFAULT 0,
   S4 integer NOT NULL DEFAULT 0, S5 integer NOT NULL DEFAULT 0,
@@ -610,16 +610,16 @@ CREATE INDEX IX_D8102A_NOID ON D8102A (NOID);
 
 -- Sales documents.
 CREATE TABLE D8201 (
-  NOID varchar(12) NOT NULL,
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
   T smallint NOT NULL DEFAULT 0,
-  KH_GYS_ID varchar(10),
-  CK_ID varchar(4),
+  KH_GYS_ID varchar(10) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
-  SEND_ID varchar(2),
-  YW_ID varchar(4),
-  JY_ID varchar(2),
-  USER_ID varchar(12),
+  SEND_ID varchar(2) COLLATE NOCASE,
+  YW_ID varchar(4) COLLATE NOCASE,
+  JY_ID varchar(2) COLLATE NOCASE,
+  USER_ID varchar(12) COLLATE NOCASE,
   NOTE varchar(100),
   TOLMONEY numeric(18,4) NOT NULL DEFAULT 0,
   SUMMONEY numeric(18,4) NOT NULL DEFAULT 0,
@@ -629,11 +629,11 @@ CREATE TABLE D8201 (
 );
 
 CREATE TABLE D8201A (
-  NOID varchar(12) NOT NULL,
-  WL_ID varchar(20),
-  K_ID varchar(17),
-  COL_ID varchar(3),
-  CK_ID varchar(4),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE,
+  K_ID varchar(17) COLLATE NOCASE,
+  COL_ID varchar(3) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   S0 integer NOT NULL DEFAULT 0, S1 integer NOT NULL DEFAULT 0,
   S2 integer NOT NULL DEFAULT 0, S3 integer NOT NULL DEFAULT 0,
   S4 integer NOT NULL DEFAULT 0, S5 integer NOT NULL DEFAULT 0,
@@ -652,16 +652,16 @@ CREATE INDEX IX_D8201A_NOID ON D8201A (NOID);
 
 -- Sales returns.
 CREATE TABLE D8202 (
-  NOID varchar(12) NOT NULL,
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
   T smallint NOT NULL DEFAULT 0,
-  KH_GYS_ID varchar(10),
-  CK_ID varchar(4),
+  KH_GYS_ID varchar(10) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
-  SEND_ID varchar(2),
-  YW_ID varchar(4),
-  JY_ID varchar(2),
-  USER_ID varchar(12),
+  SEND_ID varchar(2) COLLATE NOCASE,
+  YW_ID varchar(4) COLLATE NOCASE,
+  JY_ID varchar(2) COLLATE NOCASE,
+  USER_ID varchar(12) COLLATE NOCASE,
   NOTE varchar(100),
   TOLMONEY numeric(18,4) NOT NULL DEFAULT 0,
   SK varchar(12),
@@ -670,11 +670,11 @@ CREATE TABLE D8202 (
 );
 
 CREATE TABLE D8202A (
-  NOID varchar(12) NOT NULL,
-  WL_ID varchar(20),
-  K_ID varchar(17),
-  COL_ID varchar(3),
-  CK_ID varchar(4),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE,
+  K_ID varchar(17) COLLATE NOCASE,
+  COL_ID varchar(3) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   S0 integer NOT NULL DEFAULT 0, S1 integer NOT NULL DEFAULT 0,
   S2 integer NOT NULL DEFAULT 0, S3 integer NOT NULL DEFAULT 0,
   S4 integer NOT NULL DEFAULT 0, S5 integer NOT NULL DEFAULT 0,
@@ -690,21 +690,21 @@ CREATE INDEX IX_D8202A_NOID ON D8202A (NOID);
 
 -- Branch order requests (no state, no approval).
 CREATE TABLE D8203 (
-  NOID varchar(12) NOT NULL,
-  CK_ID varchar(4),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  CK_ID varchar(4) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   NOTE varchar(100),
   CONSTRAINT PK_D8203 PRIMARY KEY (NOID)
 );
 
 CREATE TABLE D8203A (
-  NOID varchar(12) NOT NULL,
-  WL_ID varchar(20),
-  K_ID varchar(17),
-  COL_ID varchar(3),
-  CK_ID varchar(4),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE,
+  K_ID varchar(17) COLLATE NOCASE,
+  COL_ID varchar(3) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   S0 integer NOT NULL DEFAULT 0, S1 integer NOT NULL DEFAULT 0,
   S2 integer NOT NULL DEFAULT 0, S3 integer NOT NULL DEFAULT 0,
   S4 integer NOT NULL DEFAULT 0, S5 integer NOT NULL DEFAULT 0,
@@ -718,26 +718,26 @@ CREATE INDEX IX_D8203A_NOID ON D8203A (NOID);
 
 -- Stocktake count entries. T: 0 counting, 1 summarised into D8301NOID.
 CREATE TABLE D8300 (
-  NOID varchar(12) NOT NULL,
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
   T smallint NOT NULL DEFAULT 0,
-  CK_ID varchar(4),
+  CK_ID varchar(4) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
   STRPARAM1 varchar(16),
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   NOTE varchar(100),
-  D8301NOID varchar(12),
+  D8301NOID varchar(12) COLLATE NOCASE,
   SK varchar(12),
   SDATE varchar(19),
   CONSTRAINT PK_D8300 PRIMARY KEY (NOID)
 );
 
 CREATE TABLE D8300A (
-  NOID varchar(12) NOT NULL,
-  WL_ID varchar(20),
-  K_ID varchar(17),
-  COL_ID varchar(3),
-  CK_ID varchar(4),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE,
+  K_ID varchar(17) COLLATE NOCASE,
+  COL_ID varchar(3) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   S0 integer NOT NULL DEFAULT 0, S1 integer NOT NULL DEFAULT 0,
   S2 integer NOT NULL DEFAULT 0, S3 integer NOT NULL DEFAULT 0,
   S4 integer NOT NULL DEFAULT 0, S5 integer NOT NULL DEFAULT 0,
@@ -751,13 +751,13 @@ CREATE INDEX IX_D8300A_NOID ON D8300A (NOID);
 
 -- Stocktake gain/loss documents: signed quantities (a loss is negative).
 CREATE TABLE D8301 (
-  NOID varchar(12) NOT NULL,
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
   T smallint NOT NULL DEFAULT 0,
-  CK_ID varchar(4),
+  CK_ID varchar(4) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
   STRPARAM1 varchar(16),
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   NOTE varchar(100),
   SK varchar(12),
   SDATE varchar(19),
@@ -765,11 +765,11 @@ CREATE TABLE D8301 (
 );
 
 CREATE TABLE D8301A (
-  NOID varchar(12) NOT NULL,
-  WL_ID varchar(20),
-  K_ID varchar(17),
-  COL_ID varchar(3),
-  CK_ID varchar(4),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE,
+  K_ID varchar(17) COLLATE NOCASE,
+  COL_ID varchar(3) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
   S0 integer NOT NULL DEFAULT 0, S1 integer NOT NULL DEFAULT 0,
   S2 integer NOT NULL DEFAULT 0, S3 integer NOT NULL DEFAULT 0,
   S4 integer NOT NULL DEFAULT 0, S5 integer NOT NULL DEFAULT 0,
@@ -783,14 +783,14 @@ CREATE INDEX IX_D8301A_NOID ON D8301A (NOID);
 
 -- Transfers: out warehouse CK_ID, in warehouse CK_ID_IN; Y.. the arrival check.
 CREATE TABLE D8303 (
-  NOID varchar(12) NOT NULL,
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
   T smallint NOT NULL DEFAULT 0,
-  CK_ID varchar(4),
-  CK_ID_IN varchar(4),
+  CK_ID varchar(4) COLLATE NOCASE,
+  CK_ID_IN varchar(4) COLLATE NOCASE,
   BDATE varchar(10),
   EDATE varchar(19),
   STRPARAM1 varchar(16),
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   NOTE varchar(100),
   SK varchar(12),
   SDATE varchar(19),
@@ -803,12 +803,12 @@ CREATE TABLE D8303 (
 );
 
 CREATE TABLE D8303A (
-  NOID varchar(12) NOT NULL,
-  WL_ID varchar(20),
-  K_ID varchar(17),
-  COL_ID varchar(3),
-  CK_ID varchar(4),
-  CK_ID_IN varchar(4),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  WL_ID varchar(20) COLLATE NOCASE,
+  K_ID varchar(17) COLLATE NOCASE,
+  COL_ID varchar(3) COLLATE NOCASE,
+  CK_ID varchar(4) COLLATE NOCASE,
+  CK_ID_IN varchar(4) COLLATE NOCASE,
   S0 integer NOT NULL DEFAULT 0, S1 integer NOT NULL DEFAULT 0,
   S2 integer NOT NULL DEFAULT 0, S3 integer NOT NULL DEFAULT 0,
   S4 integer NOT NULL DEFAULT 0, S5 integer NOT NULL DEFAULT 0,
@@ -834,23 +834,23 @@ CREATE INDEX IX_D8303A_NOID ON D8303A (NOID);
 
 CREATE TABLE D631 (
   T integer NOT NULL DEFAULT 1,
-  NOID varchar(12) NOT NULL,
-  KH_GYS_ID varchar(10),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  KH_GYS_ID varchar(10) COLLATE NOCASE,
   JY_KM integer NOT NULL DEFAULT 0,
-  KM_ID varchar(18),
-  JY_ID varchar(2),
+  KM_ID varchar(18) COLLATE NOCASE,
+  JY_ID varchar(2) COLLATE NOCASE,
   MONEY numeric(18,4) NOT NULL DEFAULT 0,
   BDATE varchar(19),
   EDATE varchar(19),
   PH varchar(200),
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   CONSTRAINT PK_D631 PRIMARY KEY (NOID)
 );
 
 CREATE TABLE D631A (
-  NOID varchar(12) NOT NULL,
-  D8102NOID varchar(12),
-  KH_GYS_ID varchar(10),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  D8102NOID varchar(12) COLLATE NOCASE,
+  KH_GYS_ID varchar(10) COLLATE NOCASE,
   MONEY numeric(18,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX IX_D631A_NOID ON D631A (NOID);
@@ -858,23 +858,23 @@ CREATE INDEX IX_D631A_D8102NOID ON D631A (D8102NOID);
 
 CREATE TABLE D641 (
   T integer NOT NULL DEFAULT 1,
-  NOID varchar(12) NOT NULL,
-  KH_GYS_ID varchar(10),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  KH_GYS_ID varchar(10) COLLATE NOCASE,
   JY_KM integer NOT NULL DEFAULT 0,
-  KM_ID varchar(18),
-  JY_ID varchar(2),
+  KM_ID varchar(18) COLLATE NOCASE,
+  JY_ID varchar(2) COLLATE NOCASE,
   MONEY numeric(18,4) NOT NULL DEFAULT 0,
   BDATE varchar(19),
   EDATE varchar(19),
   PH varchar(200),
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   CONSTRAINT PK_D641 PRIMARY KEY (NOID)
 );
 
 CREATE TABLE D641A (
-  NOID varchar(12) NOT NULL,
-  D8202NOID varchar(12),
-  KH_GYS_ID varchar(10),
+  NOID varchar(12) COLLATE NOCASE NOT NULL,
+  D8202NOID varchar(12) COLLATE NOCASE,
+  KH_GYS_ID varchar(10) COLLATE NOCASE,
   MONEY numeric(18,4) NOT NULL DEFAULT 0
 );
 CREATE INDEX IX_D641A_NOID ON D641A (NOID);
@@ -911,11 +911,11 @@ CREATE TABLE SYS_CO (
 
 -- Users. PASSWORD holds the slow hash of the password's MD5 text (empty: nobody can log in).
 CREATE TABLE SYS_USER (
-  USER_ID varchar(12) NOT NULL,
+  USER_ID varchar(12) COLLATE NOCASE NOT NULL,
   USER_NAME varchar(10),
   PASSWORD varchar(128) NOT NULL DEFAULT '',
   T smallint NOT NULL DEFAULT 1,
-  BM_ID varchar(4),
+  BM_ID varchar(4) COLLATE NOCASE,
   PYM varchar(10),
   POS_QS varchar(30),
   POS smallint NOT NULL DEFAULT 0,
@@ -924,7 +924,7 @@ CREATE TABLE SYS_USER (
 
 -- Rights per user and module, as MAINGetUserRight answers them.
 CREATE TABLE SYS_USER_RIGHT (
-  USER_ID varchar(12) NOT NULL,
+  USER_ID varchar(12) COLLATE NOCASE NOT NULL,
   MOD_ID integer NOT NULL,
   dll_id integer NOT NULL,
   Reader_all varchar(1) NOT NULL DEFAULT '0',
@@ -948,15 +948,15 @@ CREATE TABLE SYS_USER_RIGHT (
 
 -- Per-user warehouse rights: three columns, inserted by position.
 CREATE TABLE SYS_USER_CK (
-  USER_ID varchar(12) NOT NULL,
-  CK_ID varchar(4) NOT NULL,
+  USER_ID varchar(12) COLLATE NOCASE NOT NULL,
+  CK_ID varchar(4) COLLATE NOCASE NOT NULL,
   W smallint NOT NULL DEFAULT 0,
   CONSTRAINT PK_SYS_USER_CK PRIMARY KEY (USER_ID, CK_ID)
 );
 
 -- Favourites: three columns, inserted by position.
 CREATE TABLE SYS_USER_CY (
-  USER_ID varchar(12) NOT NULL,
+  USER_ID varchar(12) COLLATE NOCASE NOT NULL,
   MOD_ID integer NOT NULL,
   T smallint NOT NULL DEFAULT 1,
   CONSTRAINT PK_SYS_USER_CY PRIMARY KEY (USER_ID, MOD_ID)
@@ -984,8 +984,8 @@ CREATE TABLE SYS_NOID (
 CREATE TABLE SYS_Msg (
   ID integer NOT NULL,
   SEND_FLAG smallint NOT NULL DEFAULT 0,
-  USER_ID varchar(12),
-  SEND_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
+  SEND_ID varchar(12) COLLATE NOCASE,
   BDATE varchar(19),
   MSG text,
   CONSTRAINT PK_SYS_Msg PRIMARY KEY (ID)
@@ -1002,7 +1002,7 @@ CREATE TABLE SYS_BACK (
 
 -- Log-ins: open while guid is set.
 CREATE TABLE SYS_LOG_LOGIN (
-  user_id varchar(12),
+  user_id varchar(12) COLLATE NOCASE,
   begindate varchar(19),
   enddate varchar(19),
   computer varchar(20),
@@ -1015,10 +1015,10 @@ CREATE INDEX IX_SYS_LOG_LOGIN_GUID ON SYS_LOG_LOGIN (guid);
 -- User operations (kept when the company parameter "記錄用戶操作日記" is on).
 CREATE TABLE SYS_LOG_IUD (
   ID integer NOT NULL,
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   BDATE varchar(19),
-  MOD_ID varchar(10),
-  NOID varchar(20),
+  MOD_ID varchar(10) COLLATE NOCASE,
+  NOID varchar(20) COLLATE NOCASE,
   NOTE text,
   CONSTRAINT PK_SYS_LOG_IUD PRIMARY KEY (ID)
 );
@@ -1026,7 +1026,7 @@ CREATE TABLE SYS_LOG_IUD (
 -- Errors reported by the programs.
 CREATE TABLE SYS_LOG_ERR (
   ID integer NOT NULL,
-  USER_ID varchar(12),
+  USER_ID varchar(12) COLLATE NOCASE,
   BDATE varchar(19),
   MSG text,
   CONSTRAINT PK_SYS_LOG_ERR PRIMARY KEY (ID)

@@ -18,14 +18,19 @@
 --
 -- Cost (moving weighted average per style, over all its colours and warehouses): D1800.MONEY is
 -- the cost amount of the style's stock and D1800.DJ its average cost price. Only purchase
--- receipt lines move the average. With KC, MONEY before the line, q = S0+..+S9, m = line MONEY:
---   receipt line inserted, q > 0, KC + q > 0, KC > 0:   MONEY + m,  DJ = (MONEY + m) / (KC + q)
---   receipt line inserted, q > 0, KC + q > 0, KC <= 0:  DJ = m / q, MONEY = (KC + q) * DJ
---   receipt line deleted, q > 0, KC - q > 0, MONEY - m > 0: MONEY - m, DJ = (MONEY - m) / (KC - q)
---   (a line that did not add its amount, q <= 0, does not take it back either)
---   any other movement (and the cases left over):      DJ kept,    MONEY = new KC * DJ
--- DJ is rounded to 4 decimals, MONEY to 2; a receipt adds its amount exactly. Transfers change
--- neither KC nor the cost.
+-- receipt lines move the average. With q = S0+..+S9 and m = the line's MONEY:
+--   receipt line, q > 0, inserted / deleted: KC +/- q, MONEY +/- m, then DJ = MONEY / KC
+--                                      where KC <> 0 and MONEY / KC >= 0, otherwise DJ kept
+--   any other movement of q pieces (receipt lines with q <= 0 too): KC and MONEY move by q and
+--                                      q * DJ, DJ kept
+-- DJ and MONEY are rounded to 4 decimals (q * DJ is exact at 4 decimals). A movement and its
+-- inverse add and take back the same KC and MONEY, and a receipt line sets DJ from KC and MONEY
+-- alone, so a line inserted and deleted again (a re-save, an edit and its edit back, an edit
+-- that deletes and re-inserts its lines) leaves KC and MONEY exactly as they were, and DJ too
+-- wherever it was MONEY / KC before (always after a receipt). A receipt into negative stock is
+-- spread over what remains, because the oversold pieces left at the average of their time; the
+-- cost recomputation of the period closing repairs documents entered out of date order.
+-- Transfers change neither KC nor the cost.
 --
 -- The refusal of negative stock is not here: see the stock check (002), run at the end of a batch.
 --
@@ -55,19 +60,16 @@ BEGIN
     K9 = K9 + NEW.S9
   WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
   UPDATE D1800 SET (MONEY, DJ, KC) = (SELECT
-    CASE WHEN L.Q > 0 AND D1800.KC + L.Q > 0 THEN
-      CASE WHEN D1800.KC > 0 THEN D1800.MONEY + L.M
-           ELSE round((D1800.KC + L.Q) * L.M * 1.0 / L.Q, 2) END
-    ELSE round((D1800.KC + L.Q) * D1800.DJ, 2) END,
-    CASE WHEN L.Q > 0 AND D1800.KC + L.Q > 0 THEN
-      CASE WHEN D1800.KC > 0 THEN round((D1800.MONEY + L.M) * 1.0 / (D1800.KC + L.Q), 4)
-           ELSE round(L.M * 1.0 / L.Q, 4) END
+    L.MN,
+    CASE WHEN L.Q > 0 AND L.KN <> 0 AND L.MN * L.KN >= 0 THEN round(L.MN * 1.0 / L.KN, 4)
     ELSE D1800.DJ END,
-    D1800.KC + L.Q
-  FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
+    L.KN
+  FROM (SELECT P.Q, D1800.KC + P.Q AS KN,
+          round(D1800.MONEY + CASE WHEN P.Q > 0 THEN P.M ELSE P.Q * D1800.DJ END, 4) AS MN
+        FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
-          AS Q,
-          NEW.MONEY AS M) AS L)
+                AS Q,
+                NEW.MONEY AS M) AS P) AS L)
   WHERE D1800.K_ID = NEW.K_ID;
 END;
 
@@ -92,16 +94,16 @@ BEGIN
     K9 = K9 - OLD.S9
   WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
   UPDATE D1800 SET (MONEY, DJ, KC) = (SELECT
-    CASE WHEN L.Q > 0 AND D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0 THEN D1800.MONEY - L.M
-    ELSE round((D1800.KC - L.Q) * D1800.DJ, 2) END,
-    CASE WHEN L.Q > 0 AND D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0
-      THEN round((D1800.MONEY - L.M) * 1.0 / (D1800.KC - L.Q), 4)
+    L.MN,
+    CASE WHEN L.Q > 0 AND L.KN <> 0 AND L.MN * L.KN >= 0 THEN round(L.MN * 1.0 / L.KN, 4)
     ELSE D1800.DJ END,
-    D1800.KC - L.Q
-  FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
+    L.KN
+  FROM (SELECT P.Q, D1800.KC - P.Q AS KN,
+          round(D1800.MONEY - CASE WHEN P.Q > 0 THEN P.M ELSE P.Q * D1800.DJ END, 4) AS MN
+        FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
-          AS Q,
-          OLD.MONEY AS M) AS L)
+                AS Q,
+                OLD.MONEY AS M) AS P) AS L)
   WHERE D1800.K_ID = OLD.K_ID;
 END;
 
@@ -130,16 +132,16 @@ BEGIN
   WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID
     AND OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (MONEY, DJ, KC) = (SELECT
-    CASE WHEN L.Q > 0 AND D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0 THEN D1800.MONEY - L.M
-    ELSE round((D1800.KC - L.Q) * D1800.DJ, 2) END,
-    CASE WHEN L.Q > 0 AND D1800.KC - L.Q > 0 AND D1800.MONEY - L.M > 0
-      THEN round((D1800.MONEY - L.M) * 1.0 / (D1800.KC - L.Q), 4)
+    L.MN,
+    CASE WHEN L.Q > 0 AND L.KN <> 0 AND L.MN * L.KN >= 0 THEN round(L.MN * 1.0 / L.KN, 4)
     ELSE D1800.DJ END,
-    D1800.KC - L.Q
-  FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
+    L.KN
+  FROM (SELECT P.Q, D1800.KC - P.Q AS KN,
+          round(D1800.MONEY - CASE WHEN P.Q > 0 THEN P.M ELSE P.Q * D1800.DJ END, 4) AS MN
+        FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
-          AS Q,
-          OLD.MONEY AS M) AS L)
+                AS Q,
+                OLD.MONEY AS M) AS P) AS L)
   WHERE D1800.K_ID = OLD.K_ID
     AND OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC';
   INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
@@ -163,19 +165,16 @@ BEGIN
   WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID
     AND NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (MONEY, DJ, KC) = (SELECT
-    CASE WHEN L.Q > 0 AND D1800.KC + L.Q > 0 THEN
-      CASE WHEN D1800.KC > 0 THEN D1800.MONEY + L.M
-           ELSE round((D1800.KC + L.Q) * L.M * 1.0 / L.Q, 2) END
-    ELSE round((D1800.KC + L.Q) * D1800.DJ, 2) END,
-    CASE WHEN L.Q > 0 AND D1800.KC + L.Q > 0 THEN
-      CASE WHEN D1800.KC > 0 THEN round((D1800.MONEY + L.M) * 1.0 / (D1800.KC + L.Q), 4)
-           ELSE round(L.M * 1.0 / L.Q, 4) END
+    L.MN,
+    CASE WHEN L.Q > 0 AND L.KN <> 0 AND L.MN * L.KN >= 0 THEN round(L.MN * 1.0 / L.KN, 4)
     ELSE D1800.DJ END,
-    D1800.KC + L.Q
-  FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
+    L.KN
+  FROM (SELECT P.Q, D1800.KC + P.Q AS KN,
+          round(D1800.MONEY + CASE WHEN P.Q > 0 THEN P.M ELSE P.Q * D1800.DJ END, 4) AS MN
+        FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
-          AS Q,
-          NEW.MONEY AS M) AS L)
+                AS Q,
+                NEW.MONEY AS M) AS P) AS L)
   WHERE D1800.K_ID = NEW.K_ID
     AND NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC';
 END;
@@ -203,7 +202,7 @@ BEGIN
   WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)
@@ -232,7 +231,7 @@ BEGIN
   WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -265,7 +264,7 @@ BEGIN
     AND OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -293,7 +292,7 @@ BEGIN
     AND NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)
@@ -324,7 +323,7 @@ BEGIN
   WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)
@@ -353,7 +352,7 @@ BEGIN
   WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -386,7 +385,7 @@ BEGIN
     AND OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -414,7 +413,7 @@ BEGIN
     AND NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)
@@ -445,7 +444,7 @@ BEGIN
   WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)
@@ -474,7 +473,7 @@ BEGIN
   WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -507,7 +506,7 @@ BEGIN
     AND OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -535,7 +534,7 @@ BEGIN
     AND NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)
@@ -566,7 +565,7 @@ BEGIN
   WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)
@@ -595,7 +594,7 @@ BEGIN
   WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -628,7 +627,7 @@ BEGIN
     AND OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -656,7 +655,7 @@ BEGIN
     AND NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)
@@ -852,7 +851,7 @@ BEGIN
   WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)
@@ -881,7 +880,7 @@ BEGIN
   WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -914,7 +913,7 @@ BEGIN
     AND OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
-    round((KC + L.Q) * DJ, 2)
+    round(MONEY + L.Q * DJ, 4)
   FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
           AS Q) AS L)
@@ -942,7 +941,7 @@ BEGIN
     AND NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC';
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
-    round((KC - L.Q) * DJ, 2)
+    round(MONEY - L.Q * DJ, 4)
   FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
           AS Q) AS L)

@@ -1,8 +1,16 @@
 // The SQLite engine: one database file per account set.
 //
 // Connection: WAL journal, foreign keys on, a busy time-out of 10 s, the helper functions of
-// sqlfunctions.h. Threads: one Engine object is used by one thread at a time (the server module
-// serialises the calls); SQLite's own connection mutex stays on as a safety net.
+// sqlfunctions.h. Threads: every call holds the engine's mutex, so calls from several threads
+// run one at a time on the one connection; SQLite's own connection mutex stays on as well.
+//
+// Grouped commits: SQLite has one writer and a commit costs a sync of the journal, so batches
+// handed in by several threads at once are run by one of them (the leader) in one IMMEDIATE
+// transaction, each in a savepoint of its own with its own stock check, and committed together;
+// a batch that fails is rolled back to its savepoint alone. Nobody is answered before the COMMIT.
+// Should the transaction itself be lost (an I/O error, a failed COMMIT), every batch of the group
+// runs again alone, so that each gets its own true answer. A batch that creates or uses
+// temporary objects never joins a group.
 //
 // Batches: the text is cut into statements by sqlite3_prepare_v2 itself (the tail loop), so a ";"
 // inside a literal, a comment or a trigger body is no statement end. The whole batch runs in one
@@ -21,6 +29,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 namespace zarvo {
 
 namespace {
@@ -28,6 +41,19 @@ namespace {
 constexpr int kBusyTimeoutMs = 10000;
 constexpr int kStatementCacheSize = 48;
 constexpr int kShapeCacheSize = 96;
+constexpr size_t kMaxGroup = 64;
+// The savepoint of a grouped batch; the batches themselves may not name it.
+constexpr char kGroupSavepoint[] = "zarvo_grouped_batch";
+
+// A batch that names temporary objects (CREATE TEMP ..., temp.x) runs alone.
+bool mentionsTemp(const QByteArray &utf8)
+{
+    if (!utf8.toLower().contains("temp"))
+        return false;
+    static const QRegularExpression word(QStringLiteral("\\btemp(orary)?\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return word.match(QString::fromUtf8(utf8)).hasMatch();
+}
 
 FieldType typeFromDeclared(const QString &declared, bool *known)
 {
@@ -109,11 +135,22 @@ public:
     bool isOpen() const override { return m_db != nullptr; }
     QString dialect() const override { return QStringLiteral("sqlite"); }
     QString runBatch(const QString &sql) override;
+    QString runGroupedBatch(const QString &sql) override;
     bool query(const QString &sql, ResultSet *out, QString *error) override;
 
 private:
-    static int authorize(void *self, int action, const char *, const char *, const char *,
-                         const char *);
+    struct Grouped {
+        QByteArray utf8;
+        QString answer;
+        bool done = false;
+    };
+    void closeLocked();
+    QString runBatchLocked(const QByteArray &utf8);
+    void runGroup(const std::vector<Grouped *> &group);
+    bool hasTempObjects();
+
+    static int authorize(void *self, int action, const char *, const char *arg2,
+                         const char *database, const char *);
     sqlite3_stmt *internalStatement(const char *sql);
     bool exec(const char *sql);
     bool runText(const QByteArray &utf8, ResultSet *rows, QString *error);
@@ -132,25 +169,47 @@ private:
     QHash<QByteArray, sqlite3_stmt *> m_internal;    // our own statements
     bool m_guard = false;        // authorizer refuses transaction statements and ATTACH
     bool m_refusedStatement = false;
+    bool m_grouping = false;     // authorizer refuses temporary objects (noted in m_usedTemp)
+    bool m_usedTemp = false;
+
+    std::mutex m_mutex;                  // held by every call on the connection
+    std::mutex m_queueMutex;             // the batches waiting for a group
+    std::condition_variable m_queueDone;
+    std::vector<Grouped *> m_queue;
+    bool m_leading = false;              // a leader runs a group now
 };
 
-int SqliteEngine::authorize(void *self, int action, const char *, const char *, const char *,
-                            const char *)
+int SqliteEngine::authorize(void *self, int action, const char *, const char *arg2,
+                            const char *database, const char *)
 {
     auto *engine = static_cast<SqliteEngine *>(self);
     if (!engine->m_guard)
         return SQLITE_OK;
-    // Savepoints nest inside the batch's transaction and stay allowed.
-    if (action == SQLITE_TRANSACTION || action == SQLITE_ATTACH || action == SQLITE_DETACH) {
+    // Savepoints nest inside the batch's transaction and stay allowed, but for the one that
+    // holds a grouped batch.
+    if (action == SQLITE_TRANSACTION || action == SQLITE_ATTACH || action == SQLITE_DETACH
+        || (action == SQLITE_SAVEPOINT && arg2 && qstricmp(arg2, kGroupSavepoint) == 0)) {
         engine->m_refusedStatement = true;
         return SQLITE_DENY;
+    }
+    if (engine->m_grouping) {
+        const bool temp = action == SQLITE_CREATE_TEMP_INDEX
+            || action == SQLITE_CREATE_TEMP_TABLE || action == SQLITE_CREATE_TEMP_TRIGGER
+            || action == SQLITE_CREATE_TEMP_VIEW || action == SQLITE_DROP_TEMP_INDEX
+            || action == SQLITE_DROP_TEMP_TABLE || action == SQLITE_DROP_TEMP_TRIGGER
+            || action == SQLITE_DROP_TEMP_VIEW || (database && qstricmp(database, "temp") == 0);
+        if (temp) {
+            engine->m_usedTemp = true;
+            return SQLITE_DENY;
+        }
     }
     return SQLITE_OK;
 }
 
 bool SqliteEngine::open(const QString &location, QString *error)
 {
-    close();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeLocked();
     const QByteArray path = location.toUtf8();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
@@ -175,7 +234,7 @@ bool SqliteEngine::open(const QString &location, QString *error)
             if (error)
                 *error = QStringLiteral("Cannot set up %1: %2")
                              .arg(location, QString::fromUtf8(sqlite3_errmsg(m_db)));
-            close();
+            closeLocked();
             return false;
         }
     }
@@ -214,6 +273,12 @@ sqlite3_stmt *SqliteEngine::shapeStatement(const QByteArray &shape)
 }
 
 void SqliteEngine::close()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    closeLocked();
+}
+
+void SqliteEngine::closeLocked()
 {
     if (!m_db)
         return;
@@ -494,6 +559,12 @@ bool SqliteEngine::stockCheck(QString *error)
 
 QString SqliteEngine::runBatch(const QString &sql)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return runBatchLocked(sql.toUtf8());
+}
+
+QString SqliteEngine::runBatchLocked(const QByteArray &utf8)
+{
     if (!m_db)
         return QStringLiteral("The account set is not open");
     m_functions.raised = false;
@@ -502,7 +573,7 @@ QString SqliteEngine::runBatch(const QString &sql)
         return errorText(sqlite3_errcode(m_db));
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(m_db);
     QString error;
-    bool ok = runText(sql.toUtf8(), nullptr, &error);
+    bool ok = runText(utf8, nullptr, &error);
     if (ok && sqlite3_total_changes64(m_db) != changesBefore)
         ok = stockCheck(&error);
     if (ok && !exec("COMMIT")) {
@@ -516,8 +587,129 @@ QString SqliteEngine::runBatch(const QString &sql)
     return QStringLiteral("Y");
 }
 
+QString SqliteEngine::runGroupedBatch(const QString &sql)
+{
+    Grouped me;
+    me.utf8 = sql.toUtf8();
+    std::unique_lock<std::mutex> queue(m_queueMutex);
+    m_queue.push_back(&me);
+    for (;;) {
+        if (me.done)
+            return me.answer;
+        if (m_leading) {
+            m_queueDone.wait(queue);
+            continue;
+        }
+        // Lead: take what waits (this batch among it), run it, answer everyone in it.
+        m_leading = true;
+        std::vector<Grouped *> group;
+        const size_t n = std::min(m_queue.size(), kMaxGroup);
+        group.assign(m_queue.begin(), m_queue.begin() + qsizetype(n));
+        m_queue.erase(m_queue.begin(), m_queue.begin() + qsizetype(n));
+        queue.unlock();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            runGroup(group);
+        }
+        queue.lock();
+        for (Grouped *g : group)
+            g->done = true;
+        m_leading = false;
+        m_queueDone.notify_all();
+    }
+}
+
+bool SqliteEngine::hasTempObjects()
+{
+    sqlite3_stmt *st = internalStatement("SELECT 1 FROM temp.sqlite_master LIMIT 1");
+    if (!st)
+        return true;
+    const bool any = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    return any;
+}
+
+void SqliteEngine::runGroup(const std::vector<Grouped *> &group)
+{
+    if (!m_db) {
+        for (Grouped *g : group)
+            g->answer = QStringLiteral("The account set is not open");
+        return;
+    }
+    std::vector<Grouped *> alone;      // run each in its own transaction after the group
+    std::vector<Grouped *> together;
+    const bool tempAround = group.size() > 1 && hasTempObjects();
+    for (Grouped *g : group) {
+        if (group.size() == 1 || tempAround || mentionsTemp(g->utf8))
+            alone.push_back(g);
+        else
+            together.push_back(g);
+    }
+    if (together.size() == 1) {
+        alone.insert(alone.begin(), together.front());
+        together.clear();
+    }
+    if (!together.empty()) {
+        const QByteArray savepoint = QByteArray("SAVEPOINT ") + kGroupSavepoint;
+        const QByteArray release = QByteArray("RELEASE ") + kGroupSavepoint;
+        const QByteArray undo = QByteArray("ROLLBACK TO ") + kGroupSavepoint;
+        bool lost = !exec("BEGIN IMMEDIATE");
+        std::vector<Grouped *> committed;
+        for (size_t i = 0; i < together.size() && !lost; ++i) {
+            Grouped *g = together[i];
+            m_functions.raised = false;
+            m_refusedStatement = false;
+            m_usedTemp = false;
+            if (!exec(savepoint.constData())) {
+                lost = true;
+                break;
+            }
+            const sqlite3_int64 changesBefore = sqlite3_total_changes64(m_db);
+            QString error;
+            m_grouping = true;
+            bool ok = runText(g->utf8, nullptr, &error);
+            m_grouping = false;
+            if (ok && sqlite3_total_changes64(m_db) != changesBefore)
+                ok = stockCheck(&error);
+            if (sqlite3_get_autocommit(m_db)) {
+                lost = true;   // SQLite rolled the whole transaction back
+                break;
+            }
+            if (ok) {
+                if (!exec(release.constData())) {
+                    lost = true;
+                    break;
+                }
+                g->answer = QStringLiteral("Y");
+                committed.push_back(g);
+                continue;
+            }
+            if (!exec(undo.constData()) || !exec(release.constData())) {
+                lost = true;
+                break;
+            }
+            if (m_usedTemp)
+                alone.push_back(g);
+            else
+                g->answer = error;
+        }
+        if (!lost && !exec("COMMIT"))
+            lost = true;
+        if (lost) {
+            rollback();
+            for (Grouped *g : together) {
+                if (std::find(alone.begin(), alone.end(), g) == alone.end())
+                    alone.push_back(g);
+            }
+        }
+    }
+    for (Grouped *g : alone)
+        g->answer = runBatchLocked(g->utf8);
+}
+
 bool SqliteEngine::query(const QString &sql, ResultSet *out, QString *error)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_db) {
         if (error)
             *error = QStringLiteral("The account set is not open");

@@ -79,6 +79,9 @@ private slots:
     void execCallParsing();
     void noidFormat();
     void noidFromTwoThreads();
+    void noidSkipsNumbersInUse_data();
+    void noidSkipsNumbersInUse();
+    void noidFreeUnderEightCallers();
     void summaryLock();
     void userRights();
     void networkLoginLogged();
@@ -433,6 +436,87 @@ void TestDmServer::noidFromTwoThreads()
             all.insert(n);
         }
     }
+}
+
+void TestDmServer::noidSkipsNumbersInUse_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("rows");       // the rows already there (DAY: today's series)
+    QTest::addColumn<QString>("expected");
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    QTest::newRow("receipt imported") << "201" << 0
+                                      << "INSERT INTO D8101 (NOID) VALUES ('DAY0001')" << day + "0002";
+    QTest::newRow("receipt gap and others")
+        << "201" << 0
+        << "INSERT INTO D8101 (NOID) VALUES ('DAY0007'), ('DAY000X'), ('DAY'), ('991231DAY0099'), "
+           "('251231X')"
+        << day + "0008";
+    QTest::newRow("other key untouched") << "211" << 0
+                                         << "INSERT INTO D8101 (NOID) VALUES ('DAY0005')"
+                                         << day + "0001";
+    QTest::newRow("sales") << "211" << 0 << "INSERT INTO D8201 (NOID) VALUES ('DAY0012')"
+                           << day + "0013";
+    QTest::newRow("member card") << "701" << 5
+                                 << "INSERT INTO D702 (VIPID) VALUES ('00001'), ('00002')"
+                                 << "00003";
+    QTest::newRow("member card wider") << "701" << 3
+                                       << "INSERT INTO D702 (VIPID) VALUES ('1234')" << "1235";
+}
+
+// A number a row of the key's table already has is never handed out, even when the counter
+// says otherwise (an import, an older counter, two account sets merged).
+void TestDmServer::noidSkipsNumbersInUse()
+{
+    QFETCH(QString, key);
+    QFETCH(int, width);
+    QFETCH(QString, rows);
+    QFETCH(QString, expected);
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    QCOMPARE(m_set->run(QString(rows).replace(QStringLiteral("DAY"), day)), QStringLiteral("Y"));
+    Session s = loggedInSession();
+    DataReply r = m_server->handle(s, getNoid(key, width));
+    QVERIFY2(r.ok, qPrintable(r.answer));
+    QCOMPARE(r.answer, expected);
+    // The next draw goes on from there.
+    r = m_server->handle(s, getNoid(key, width));
+    QCOMPARE(r.answer.right(3).toInt(), expected.right(3).toInt() + 1);
+}
+
+void TestDmServer::noidFreeUnderEightCallers()
+{
+    const QString day = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+    QCOMPARE(m_set->run("INSERT INTO D8101 (NOID) VALUES ('" + day + "0003')"),
+             QStringLiteral("Y"));
+    constexpr int kThreads = 8;
+    constexpr int kPerThread = 25;
+    QVector<QStringList> numbers(kThreads);
+    auto draw = [this](QStringList *out) {
+        InProcessChannel channel(*m_server);
+        DataReply r = channel.call(loginRequest(QStringLiteral("admin"), kAdminPassword,
+                                                QStringLiteral("test")),
+                                   0);
+        if (r.data.rowCount() != 1)
+            return;
+        for (int i = 0; i < kPerThread; ++i)
+            out->append(channel.call(getNoid(QStringLiteral("201"), 0), 0).answer);
+    };
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back(draw, &numbers[t]);
+    for (auto &t : threads)
+        t.join();
+    QSet<QString> all;
+    for (const QStringList &list : numbers) {
+        QCOMPARE(list.size(), kPerThread);
+        for (const QString &n : list) {
+            QVERIFY2(n.startsWith(day) && n.size() == 10, qPrintable(n));
+            QVERIFY2(n.right(4).toInt() > 3, qPrintable(n));
+            QVERIFY2(!all.contains(n), qPrintable(n));
+            all.insert(n);
+        }
+    }
+    QCOMPARE(all.size(), kThreads * kPerThread);
 }
 
 void TestDmServer::summaryLock()

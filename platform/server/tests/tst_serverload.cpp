@@ -1,5 +1,6 @@
 // Many clients saving purchase receipts at once over loopback TCP: every acknowledged receipt is
-// stored exactly once and the stock equals the sum of the stored lines.
+// stored exactly once and the stock equals the sum of the stored lines. Now and then a client
+// sends a sale beyond the stock among the others' saves: it is refused and leaves nothing.
 // ZARVO_LOAD_SECONDS (default 10) and ZARVO_LOAD_CLIENTS (default 50) set the size.
 
 #include "serverthread.h"
@@ -36,6 +37,7 @@ struct ClientResult {
     QString error;                 // a failure that ends the client
     QHash<QString, int> acked;     // receipt -> quantity of its lines
     QHash<QString, int> unsure;    // time-outs: stored or not
+    int refused = 0;               // sales beyond the stock, refused as they must be
 };
 
 } // namespace
@@ -76,6 +78,33 @@ void TestServerLoad::concurrentReceipts()
                 return;
             }
             for (int n = 0; clock.elapsed() < stopAt; ++n) {
+                if (n % 10 == 5) {
+                    testutil::Document sale;
+                    sale.noid = QStringLiteral("X%1%2").arg(c, 3, 10, QLatin1Char('0'))
+                                    .arg(n, 6, 10, QLatin1Char('0'));
+                    sale.ckId = QStringLiteral("01");
+                    sale.partner = QStringLiteral("C01");
+                    testutil::DocumentLine line;
+                    line.kId = QStringLiteral("A100");
+                    line.colId = QStringLiteral("01");
+                    line.qty = {1000000};
+                    line.price = QStringLiteral("20");
+                    sale.lines = {line};
+                    DataRequest oversell;
+                    oversell.call = QStringLiteral("ExecSql");
+                    oversell.key = QStringLiteral("203");
+                    oversell.docNo = sale.noid;
+                    oversell.op = QStringLiteral("Add");
+                    oversell.sql = testutil::saveBatch(testutil::DocumentKind::Sales, sale, false);
+                    const DataReply r = channel.call(oversell, 30000);
+                    if (r.answer.contains(QStringLiteral("庫存不足"))) {
+                        ++out.refused;
+                    } else if (!isChannelFailure(r.answer)) {
+                        out.error = sale.noid + QStringLiteral(": ") + r.answer;
+                        return;
+                    }
+                    continue;
+                }
                 testutil::Document doc;
                 doc.noid = QStringLiteral("R%1%2").arg(c, 3, 10, QLatin1Char('0'))
                                .arg(n, 6, 10, QLatin1Char('0'));
@@ -114,14 +143,19 @@ void TestServerLoad::concurrentReceipts()
 
     QHash<QString, int> acked;
     QHash<QString, int> unsure;
+    int refused = 0;
     for (const ClientResult &r : results) {
         QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        refused += r.refused;
         for (auto it = r.acked.begin(); it != r.acked.end(); ++it)
             acked.insert(it.key(), it.value());
         for (auto it = r.unsure.begin(); it != r.unsure.end(); ++it)
             unsure.insert(it.key(), it.value());
     }
     QVERIFY(acked.size() >= clients);   // every client saved at least one receipt
+    QVERIFY(refused > 0);
+    QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM D8201")).toInt(), 0);
+    QCOMPARE(set.scalar(QStringLiteral("SELECT count(*) FROM D8201A")).toInt(), 0);
 
     ResultSet heads;
     QString error;
@@ -151,8 +185,8 @@ void TestServerLoad::concurrentReceipts()
     QCOMPARE(stockQty, lineQty);
     QCOMPARE(set.styleStock(QStringLiteral("A100")) + set.styleStock(QStringLiteral("B200")),
              lineQty);
-    qInfo("%d clients, %d s: %lld receipts acknowledged, %lld unsure", clients, seconds,
-          qlonglong(acked.size()), qlonglong(unsure.size()));
+    qInfo("%d clients, %d s: %lld receipts acknowledged, %lld unsure, %d sales refused", clients,
+          seconds, qlonglong(acked.size()), qlonglong(unsure.size()), refused);
 }
 
 QTEST_GUILESS_MAIN(TestServerLoad)

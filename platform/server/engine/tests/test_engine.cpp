@@ -32,6 +32,9 @@ private slots:
     void duplicateBillNamesItsKey();
     void transactionStatementsRefused();
     void getdateIsLocalTime();
+    void codesIgnoreCase_data();
+    void codesIgnoreCase();
+    void userGrantIsTheDepartment();
 
     void columnLookupIgnoresCase();
     void queryOfSeveralStatements();
@@ -322,6 +325,80 @@ void TestEngine::getdateIsLocalTime()
                 .match(now)
                 .hasMatch());
     QVERIFY2(before <= now && now <= after, qPrintable(now));
+}
+
+void TestEngine::codesIgnoreCase_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("count");
+    QTest::newRow("supplier typed in lower case")
+        << "SELECT count(*) FROM D1103 WHERE KH_GYS_ID = 's01'" << 1;
+    QTest::newRow("style and colour") << "SELECT count(*) FROM D1800 WHERE K_ID = 'a100'" << 1;
+    QTest::newRow("in a list") << "SELECT count(*) FROM D1007 WHERE CK_ID IN ('z', '01')" << 1;
+    // Lines written with another case still join their head, stock row and style.
+    QTest::newRow("line joins head")
+        << "SELECT count(*) FROM D8101 H INNER JOIN D8101A L ON L.NOID = H.NOID "
+           "INNER JOIN D1802 K ON K.WL_ID = L.WL_ID AND K.CK_ID = L.CK_ID "
+           "INNER JOIN D1800 S ON S.K_ID = L.K_ID WHERE H.NOID = 'R1'"
+        << 2;
+    QTest::newRow("stock row counted once")
+        << "SELECT count(*) FROM D1802 WHERE WL_ID = 'A10001'" << 1;
+    QTest::newRow("grouped as one") << "SELECT count(DISTINCT WL_ID) FROM D8101A" << 1;
+}
+
+// Codes compare without regard to case: a typed "s01" finds S01, and what the stock triggers
+// write for a line in another case lands on the same rows.
+void TestEngine::codesIgnoreCase()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, count);
+    QCOMPARE(m_set->run(QStringLiteral(
+                 "INSERT INTO D8101 (NOID, CK_ID, KH_GYS_ID) VALUES ('R1', '01', 'S01');"
+                 "INSERT INTO D8101A (NOID, CK_ID, WL_ID, K_ID, COL_ID, S0) "
+                 "VALUES ('r1', '01', 'A10001', 'A100', '01', 2);"
+                 "INSERT INTO D8101A (NOID, CK_ID, WL_ID, K_ID, COL_ID, S0) "
+                 "VALUES ('R1', '01', 'a10001', 'a100', '01', 3);")),
+             QStringLiteral("Y"));
+    QCOMPARE(m_set->scalar(sql).toInt(), count);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT K0 FROM D1802 WHERE WL_ID = 'A10001'")).toInt(),
+             5);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT KC FROM D1800 WHERE K_ID = 'A100'")).toInt(), 5);
+    // A new code that differs only in case is a duplicate.
+    const QString dup = m_set->run(
+        QStringLiteral("INSERT INTO D1103 (KH_GYS_ID, KG_NAME) VALUES ('s01', 'x')"));
+    QVERIFY2(dup.contains(QLatin1String("PK_D1103")), qPrintable(dup));
+}
+
+// The department scope's table function: the user and the users of the user's department.
+void TestEngine::userGrantIsTheDepartment()
+{
+    QCOMPARE(m_set->run(QStringLiteral(
+                 "INSERT INTO SYS_USER (USER_ID, USER_NAME, BM_ID) VALUES "
+                 "('U1', 'a', 'D1'), ('U2', 'b', 'd1'), ('U3', 'c', 'D2'), ('U4', 'd', NULL), "
+                 "('U5', 'e', NULL)")),
+             QStringLiteral("Y"));
+    auto grant = [&](const QString &user) {
+        ResultSet rs;
+        QString error;
+        const bool ok = m_set->engine().query(
+            "select bm_id from GetUserGrant('" + user + "') order by bm_id", &rs, &error);
+        QStringList ids;
+        if (!ok)
+            ids << "error: " + error;
+        for (const auto &row : rs.rows)
+            ids << row.at(0).toString();
+        return ids;
+    };
+    QCOMPARE(grant(QStringLiteral("U1")), QStringList({"U1", "U2"}));
+    QCOMPARE(grant(QStringLiteral("u2")), QStringList({"U1", "U2"}));
+    QCOMPARE(grant(QStringLiteral("U3")), QStringList({"U3"}));
+    QCOMPARE(grant(QStringLiteral("U4")), QStringList({"U4"}));   // no department: only itself
+    QCOMPARE(grant(QStringLiteral("nobody")), QStringList());
+    // As the scope text uses it, joined to the users of the rows.
+    QCOMPARE(m_set->scalar(QStringLiteral(
+                 "SELECT count(*) FROM SYS_USER sys_user WHERE "
+                 " (sys_user.user_id in (select bm_id from GetUserGrant('U2')))")).toInt(),
+             2);
 }
 
 void TestEngine::columnLookupIgnoresCase()

@@ -7,7 +7,12 @@
 #include "platform/server/engine.h"
 
 #include <QFile>
+
+#include <functional>
 #include <QTest>
+
+#include <thread>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -78,12 +83,17 @@ private slots:
     void alreadyNegativeSlotMayRise();
     void directStockWritesChecked();
     void brokenCheckRefusesBatch();
+    void checkReadsTouchedRowsOnly();
+    void groupedSavesKeepTheirOwnAnswers();
     void pseudoGoodsMoveNothing();
     void movingAverageCost();
     void receiptReturnLineKeepsCost();
+    void costStepsAreReversible();
     void settlementFollowsLines_data();
     void settlementFollowsLines();
     void receiptBarcodesAndTransferRows();
+    void referencedDeletes_data();
+    void referencedDeletes();
 
 private:
     // Receives 10 of every size 0..4 of A100 colour 01 into warehouse 01 at 50.
@@ -349,6 +359,142 @@ void TestStock::brokenCheckRefusesBatch()
     QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")).value(0), 10);
 }
 
+// The end-of-batch check must look up the touched rows in the stock table, never scan it: with
+// a large table every save would pay for all of it. Also with statistics that make the stock
+// table look tiny and the touched rows many.
+void TestStock::checkReadsTouchedRowsOnly()
+{
+    QString fill = QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                                  "WHERE I < 2000) INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC) "
+                                  "SELECT 'G' || I, '01', 0 FROM N");
+    QCOMPARE(m_set->run(fill), kYes);
+    const QString planSql = QStringLiteral("EXPLAIN QUERY PLAN SELECT MSG FROM V_STOCK_SHORT LIMIT 1");
+    auto plan = [&] {
+        ResultSet rs;
+        QString error;
+        if (!m_set->engine().query(planSql, &rs, &error))
+            return QStringList{error};
+        QStringList details;
+        for (int i = 0; i < rs.rowCount(); ++i)
+            details << rs.value(i, QStringLiteral("detail")).toString();
+        return details;
+    };
+    const QStringList statistics{
+        QString(),
+        QStringLiteral("ANALYZE"),
+        QStringLiteral("ANALYZE; DELETE FROM sqlite_stat1; INSERT INTO sqlite_stat1 VALUES "
+                       "('D1802', 'sqlite_autoindex_D1802_1', '3 3 1'), ('SYS_STOCK_TOUCH', "
+                       "'sqlite_autoindex_SYS_STOCK_TOUCH_1', '1000000 1 1'); ANALYZE "
+                       "sqlite_schema"),
+    };
+    for (const QString &stats : statistics) {
+        if (!stats.isEmpty()) {
+            ResultSet ignored;
+            QString error;
+            QVERIFY2(m_set->engine().query(stats, &ignored, &error), qPrintable(error));
+        }
+        const QStringList details = plan();
+        const QString text = details.join(QStringLiteral(" | "));
+        QVERIFY2(details.size() >= 2, qPrintable(text));
+        // The touched rows are the outer loop; the stock table is searched by its key.
+        QVERIFY2(details.first().startsWith(QStringLiteral("SCAN T")), qPrintable(text));
+        for (const QString &d : details.mid(1))
+            QVERIFY2(!d.startsWith(QStringLiteral("SCAN")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("SEARCH K USING INDEX")), qPrintable(text));
+    }
+}
+
+// Saves handed in by many threads at once share commits; each keeps its own answer: a refused
+// one (negative stock, a duplicate number, a batch that reaches for the group's savepoint) leaves
+// nothing, the others are all stored, and a batch with a temporary table runs alone.
+void TestStock::groupedSavesKeepTheirOwnAnswers()
+{
+    stockUp();
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 25;
+    struct Outcome {
+        QStringList wrong;
+        int received = 0;   // quantity of the stored receipts
+        int sold = 0;
+    };
+    std::vector<Outcome> outcomes(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            Outcome &out = outcomes[size_t(t)];
+            Engine &engine = m_set->engine();
+            auto expect = [&](const QString &what, const QString &answer, const QString &want) {
+                if (!answer.contains(want))
+                    out.wrong << what + QStringLiteral(": ") + answer;
+                return answer == kYes;
+            };
+            for (int r = 0; r < kRounds; ++r) {
+                const QString id = QStringLiteral("%1-%2").arg(t).arg(r);
+                const Document receipt = document(QStringLiteral("R") + id, QStringLiteral("01"),
+                    {line(QStringLiteral("A100"), QStringLiteral("01"), {1, 2})});
+                if (expect(QStringLiteral("receipt"),
+                           engine.runGroupedBatch(saveBatch(DocumentKind::PurchaseReceipt,
+                                                            receipt, false)),
+                           kYes))
+                    out.received += 3;
+                const Document oversold = document(QStringLiteral("X") + id, QStringLiteral("01"),
+                    {line(QStringLiteral("A100"), QStringLiteral("01"), {1}),
+                     line(QStringLiteral("A100"), QStringLiteral("01"), {100000})});
+                expect(QStringLiteral("oversold"),
+                       engine.runGroupedBatch(saveBatch(DocumentKind::Sales, oversold, false)),
+                       QStringLiteral("庫存不足"));
+                const Document sale = document(QStringLiteral("S") + id, QStringLiteral("01"),
+                    {line(QStringLiteral("A100"), QStringLiteral("01"), {1})});
+                if (expect(QStringLiteral("sale"),
+                           engine.runGroupedBatch(saveBatch(DocumentKind::Sales, sale, false)),
+                           kYes))
+                    out.sold += 1;
+                // The same number again: refused by the key, the first one stays.
+                expect(QStringLiteral("duplicate"),
+                       engine.runGroupedBatch(saveBatch(DocumentKind::Sales, sale, false)),
+                       QStringLiteral("PK_D8201"));
+                expect(QStringLiteral("savepoint"),
+                       engine.runGroupedBatch(
+                           QStringLiteral("INSERT INTO D8201 (NOID, CK_ID) VALUES ('Y%1', '01'); "
+                                          "RELEASE zarvo_grouped_batch")
+                               .arg(id)),
+                       QStringLiteral("may not"));
+                if (r == kRounds / 2) {
+                    expect(QStringLiteral("temporary"),
+                           engine.runGroupedBatch(
+                               QStringLiteral("CREATE TEMP TABLE T_%1 (N VARCHAR(12)); "
+                                              "INSERT INTO T_%1 VALUES ('T%1'); "
+                                              "INSERT INTO D8201 (NOID, CK_ID) SELECT N, '01' FROM "
+                                              "T_%1; DROP TABLE T_%1")
+                                   .arg(t)),
+                           kYes);
+                }
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    int received = 50;
+    int sold = 0;
+    for (const Outcome &o : outcomes) {
+        QVERIFY2(o.wrong.isEmpty(), qPrintable(o.wrong.join(QLatin1Char('\n'))));
+        received += o.received;
+        sold += o.sold;
+    }
+    QCOMPARE(sold, kThreads * kRounds);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D8201 WHERE NOID LIKE 'X%' OR "
+                                          "NOID LIKE 'Y%'")).toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D8201A WHERE NOID LIKE 'X%'"))
+                 .toInt(), 0);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D8201 WHERE NOID LIKE 'T%'"))
+                 .toInt(), kThreads);
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D8101")).toInt(),
+             1 + kThreads * kRounds);
+    QCOMPARE(m_set->styleStock(QStringLiteral("A100")), received - sold);
+    const Quantities row = m_set->stock(QStringLiteral("A10001"), QStringLiteral("01"));
+    QCOMPARE(total(row), received - sold);
+}
+
 void TestStock::pseudoGoodsMoveNothing()
 {
     const QStringList pseudo{QStringLiteral("Z"), QStringLiteral("ZZZZZ"), QStringLiteral("ZZZZC")};
@@ -418,35 +564,38 @@ void TestStock::movingAverageCost()
     QCOMPARE(m_set->styleCost(a), 35.0);
     QCOMPARE(m_set->styleMoney(a), 175.0);
 
-    // A receipt into negative stock starts the average afresh from its own price.
+    // A receipt into negative stock: the 3 oversold pieces left at the average of their time
+    // (0, nothing was received yet), so the receipt's amount is spread over the 2 that remain.
     const QString b = QStringLiteral("B200");
     QCOMPARE(save(DocumentKind::Sales, document(QStringLiteral("S2"), QStringLiteral("01"),
                                                 {line(b, QStringLiteral("01"), {3})})),
              kYes);
     QCOMPARE(m_set->styleStock(b), -3);
+    QCOMPARE(m_set->styleMoney(b), 0.0);
     QCOMPARE(save(DocumentKind::PurchaseReceipt,
                   document(QStringLiteral("R3"), QStringLiteral("01"),
                            {line(b, QStringLiteral("01"), {0, 0, 5}, QStringLiteral("40"))})),
              kYes);
     QCOMPARE(m_set->styleStock(b), 2);
-    QCOMPARE(m_set->styleCost(b), 40.0);
-    QCOMPARE(m_set->styleMoney(b), 80.0);
-    // Uneven averages are kept to 4 decimals: (2 x 40 + 3 x 41) / 5 = 40.6; (5 x 40.6 + 10) / 6.
+    QCOMPARE(m_set->styleCost(b), 100.0);
+    QCOMPARE(m_set->styleMoney(b), 200.0);
+    // Uneven averages are kept to 4 decimals: (200 + 3 x 41) / 5 = 64.6; (323 + 10) / 6 = 55.5;
+    // (333 + 1) / 7 = 47.714285...
     QCOMPARE(save(DocumentKind::PurchaseReceipt,
                   document(QStringLiteral("R4"), QStringLiteral("01"),
                            {line(b, QStringLiteral("01"), {3}, QStringLiteral("41"))})),
              kYes);
-    QCOMPARE(m_set->styleCost(b), 40.6);
+    QCOMPARE(m_set->styleCost(b), 64.6);
     QCOMPARE(save(DocumentKind::PurchaseReceipt,
                   document(QStringLiteral("R7"), QStringLiteral("01"),
                            {line(b, QStringLiteral("01"), {1}, QStringLiteral("10"))})),
              kYes);
-    QCOMPARE(m_set->styleCost(b), 35.5);
+    QCOMPARE(m_set->styleCost(b), 55.5);
     QCOMPARE(save(DocumentKind::PurchaseReceipt,
                   document(QStringLiteral("R8"), QStringLiteral("01"),
                            {line(b, QStringLiteral("01"), {1}, QStringLiteral("1"))})),
              kYes);
-    QCOMPARE(m_set->styleCost(b), 30.5714);   // (6 x 35.5 + 1) / 7 = 30.571428...
+    QCOMPARE(m_set->styleCost(b), 47.7143);
 }
 
 void TestStock::receiptReturnLineKeepsCost()
@@ -470,6 +619,111 @@ void TestStock::receiptReturnLineKeepsCost()
     QCOMPARE(m_set->styleStock(a), 50);
     QCOMPARE(m_set->styleCost(a), 50.0);
     QCOMPARE(m_set->styleMoney(a), 2500.0);
+}
+
+// R1 10 at 10.00, R2 10 at 20.00, 15 sold: 5 at 15.00. Every step on a receipt or the sale is
+// followed by its inverse, which must give back KC, MONEY and DJ of just before the step.
+void TestStock::costStepsAreReversible()
+{
+    const QString a = QStringLiteral("A100");
+    auto receipt = [&](const QString &noid, int qty, const QString &price) {
+        return document(noid, QStringLiteral("01"), {line(a, QStringLiteral("01"), {qty}, price)});
+    };
+    const Document r1 = receipt(QStringLiteral("R1"), 10, QStringLiteral("10"));
+    const Document r2 = receipt(QStringLiteral("R2"), 10, QStringLiteral("20"));
+    const Document sale = document(QStringLiteral("S1"), QStringLiteral("01"),
+                                   {line(a, QStringLiteral("01"), {15}, QStringLiteral("99"))});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, r1), kYes);
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, r2), kYes);
+    QCOMPARE(save(DocumentKind::Sales, sale), kYes);
+    // Deleting a receipt out of order leaves the stock negative: allowed for this style.
+    QCOMPARE(m_set->run(QStringLiteral("UPDATE D1800 SET CHECK_KC = 1 WHERE K_ID = 'A100'; "
+                                       "UPDATE D1802 SET CHECK_KC = 1 WHERE WL_ID = 'A10001'")),
+             kYes);
+
+    struct Cost {
+        int kc;
+        double money;
+        double dj;
+    };
+    auto cost = [&] {
+        return Cost{m_set->styleStock(a), m_set->styleMoney(a), m_set->styleCost(a)};
+    };
+    auto same = [](const Cost &x, const Cost &y) {
+        return x.kc == y.kc && qAbs(x.money - y.money) < 1e-9 && qAbs(x.dj - y.dj) < 1e-9;
+    };
+    const auto saveR = [&](const Document &d, bool edit) {
+        return save(DocumentKind::PurchaseReceipt, d, edit);
+    };
+    const auto deleteR = [&](const QString &noid) {
+        return m_set->run(deleteBatch(DocumentKind::PurchaseReceipt, noid));
+    };
+    Document r2dear = r2;
+    r2dear.lines[0].price = QStringLiteral("30");
+    Document r1more = r1;
+    r1more.lines[0].qty = {12};
+    Document r1remark = r1;
+    r1remark.partner = QStringLiteral("S02");
+    Document saleLess = sale;
+    saleLess.lines[0].qty = {11};
+
+    struct Step {
+        const char *name;
+        std::function<QString()> step;
+        std::function<QString()> inverse;
+        Cost after;   // what the rule gives after the step
+    };
+    const QVector<Step> steps = {
+        {"re-save R2 unchanged", [&] { return saveR(r2, true); }, [&] { return saveR(r2, true); },
+         {5, 75, 15}},
+        {"re-save R1 unchanged", [&] { return saveR(r1, true); }, [&] { return saveR(r1, true); },
+         {5, 75, 15}},
+        {"R1 other supplier", [&] { return saveR(r1remark, true); },
+         [&] { return saveR(r1, true); }, {5, 75, 15}},
+        {"R2 price 20 -> 30", [&] { return saveR(r2dear, true); },
+         [&] { return saveR(r2, true); }, {5, 175, 35}},
+        {"R1 10 -> 12 pieces", [&] { return saveR(r1more, true); },
+         [&] { return saveR(r1, true); }, {7, 95, 13.5714}},
+        {"delete R1", [&] { return deleteR(QStringLiteral("R1")); },
+         [&] { return saveR(r1, false); }, {-5, -25, 5}},
+        {"delete R2", [&] { return deleteR(QStringLiteral("R2")); },
+         [&] { return saveR(r2, false); }, {-5, -125, 25}},
+        {"sale 15 -> 11", [&] { return save(DocumentKind::Sales, saleLess, true); },
+         [&] { return save(DocumentKind::Sales, sale, true); }, {9, 135, 15}},
+        {"delete the sale",
+         [&] { return m_set->run(deleteBatch(DocumentKind::Sales, QStringLiteral("S1"))); },
+         [&] { return save(DocumentKind::Sales, sale, false); }, {20, 300, 15}},
+    };
+    qInfo("%-22s | %14s | %20s | %14s", "step", "before KC/MONEY/DJ", "after", "inverse");
+    for (const Step &s : steps) {
+        const Cost before = cost();
+        QCOMPARE(s.step(), kYes);
+        const Cost after = cost();
+        QCOMPARE(s.inverse(), kYes);
+        const Cost back = cost();
+        qInfo("%-22s | %3d %8.4f %7.4f | %3d %8.4f %7.4f | %3d %8.4f %7.4f", s.name, before.kc,
+              before.money, before.dj, after.kc, after.money, after.dj, back.kc, back.money,
+              back.dj);
+        QVERIFY2(same(after, s.after), s.name);
+        QVERIFY2(same(back, before), s.name);
+    }
+
+    // Uneven prices: averages with a remainder, a sale in between, re-saves still give back.
+    const QString b = QStringLiteral("B200");
+    const Document u1 = document(QStringLiteral("U1"), QStringLiteral("01"),
+                                 {line(b, QStringLiteral("01"), {3}, QStringLiteral("33.33"))});
+    const Document u2 = document(QStringLiteral("U2"), QStringLiteral("01"),
+                                 {line(b, QStringLiteral("01"), {7}, QStringLiteral("41.17"))});
+    QCOMPARE(saveR(u1, false), kYes);
+    QCOMPARE(saveR(u2, false), kYes);
+    const Cost uneven = Cost{m_set->styleStock(b), m_set->styleMoney(b), m_set->styleCost(b)};
+    QCOMPARE(uneven.money, 388.18);
+    QCOMPARE(uneven.dj, 38.818);
+    for (const Document &d : {u1, u2, u1}) {
+        QCOMPARE(saveR(d, true), kYes);
+        const Cost now{m_set->styleStock(b), m_set->styleMoney(b), m_set->styleCost(b)};
+        QVERIFY(same(now, uneven));
+    }
 }
 
 void TestStock::settlementFollowsLines_data()
@@ -579,6 +833,119 @@ void TestStock::receiptBarcodesAndTransferRows()
                                           "AND CK_ID = '02'"))
                  .toInt(),
              1);
+}
+
+
+void TestStock::referencedDeletes_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("del");
+    QTest::addColumn<QString>("answer");   // "Y": deleted
+    QTest::addColumn<QString>("probe");    // the deleted row, and what refers to it
+    const QString receipt02 = saveBatch(
+        DocumentKind::PurchaseReceipt,
+        document(QStringLiteral("R1"), QStringLiteral("02"),
+                 {line(QStringLiteral("A100"), QStringLiteral("01"), {5})}),
+        false);
+    const QString refusedWarehouse =
+        QStringLiteral("SELECT (SELECT count(*) FROM D1007 WHERE CK_ID = '02') || '/' || "
+                       "(SELECT count(*) FROM D8101 WHERE CK_ID = '02') || '/' || "
+                       "(SELECT sum(K0) FROM D1802 WHERE CK_ID = '02') || '/' || "
+                       "(SELECT KC FROM D1800 WHERE K_ID = 'A100')");
+    QTest::newRow("warehouse with stock and a receipt")
+        << receipt02 << "delete from d1007 Where ck_id='02'"
+        << "倉庫「02」還有庫存,不能刪除!" << refusedWarehouse;
+    QTest::newRow("warehouse with stock only")
+        << QString(receipt02 + ";UPDATE D8101 SET CK_ID = '01' WHERE NOID = 'R1'")
+        << "delete from d1007 Where ck_id='02'" << "倉庫「02」還有庫存,不能刪除!"
+        << refusedWarehouse;
+    QTest::newRow("warehouse with a document only")
+        << "INSERT INTO D8201 (NOID, CK_ID, KH_GYS_ID) VALUES ('X1', '02', 'C01')"
+        << "delete from d1007 Where ck_id='02'" << "倉庫「02」已被銷售單使用,不能刪除!"
+        << "SELECT count(*) FROM D1007 WHERE CK_ID = '02'";
+    QTest::newRow("warehouse with a child")
+        << "INSERT INTO D1007 (CK_ID, CK_NAME, OID) VALUES ('0201', '分店', '02')"
+        << "delete from d1007 Where ck_id='02'" << "倉庫「02」下還有子節點,不能刪除!"
+        << "SELECT count(*) FROM D1007 WHERE CK_ID LIKE '02%'";
+    QTest::newRow("warehouse emptied again: deleted")
+        << QString(receipt02 + ";DELETE FROM D8101 WHERE NOID = 'R1'")
+        << "delete from d1007 Where ck_id='02'" << "Y"
+        << "SELECT (SELECT count(*) FROM D1007 WHERE CK_ID = '02') + "
+           "(SELECT count(*) FROM D1802 WHERE CK_ID = '02')";
+    QTest::newRow("category used by a style")
+        << "INSERT INTO D1004 (CLASS_ID, CLASS_NAME, OID) VALUES ('01', '上衣', 'Z');"
+           "UPDATE D1800 SET CLASS_ID = '01' WHERE K_ID = 'A100'"
+        << "delete from d1004 Where class_id='01'" << "類別「01」已被商品款式使用,不能刪除!"
+        << "SELECT count(*) FROM D1004";
+    QTest::newRow("unused category: deleted")
+        << "INSERT INTO D1004 (CLASS_ID, CLASS_NAME, OID) VALUES ('01', '上衣', 'Z')"
+        << "delete from d1004 Where class_id='01'" << "Y" << "SELECT count(*) FROM D1004";
+    QTest::newRow("region used by a supplier")
+        << "INSERT INTO D1002 (ADDR_ID, ADDR_NAME, OID) VALUES ('N', '北區', 'Z');"
+           "UPDATE D1103 SET ADDR_ID = 'n'"
+        << "delete from d1002 Where ADDR_id='N'" << "地區「N」已被供應商使用,不能刪除!"
+        << "SELECT count(*) FROM D1002";
+    QTest::newRow("department of staff")
+        << "INSERT INTO D1008 (BM_ID, BM_NAME, OID) VALUES ('01', '門市部', 'Z');"
+           "INSERT INTO D1101 (YW_ID, YW_NAME, BM_ID) VALUES ('Y1', '王', '01')"
+        << "delete from d1008 Where BM_id='01'" << "部門「01」已被業務員使用,不能刪除!"
+        << "SELECT count(*) FROM D1008";
+    QTest::newRow("supplier with a receipt")
+        << receipt02 << "delete from D1103 Where kh_gys_id='S01';delete from d601 where km_id='x'"
+        << "供應商「S01」已被採購進貨單使用,不能刪除!" << "SELECT count(*) FROM D1103";
+    QTest::newRow("customer with a sale")
+        << "INSERT INTO D8201 (NOID, CK_ID, KH_GYS_ID) VALUES ('X1', '01', 'C01')"
+        << "delete from D1102 Where kh_gys_id='C01'" << "客戶「C01」已被銷售單使用,不能刪除!"
+        << "SELECT count(*) FROM D1102";
+    QTest::newRow("unused customer: deleted")
+        << "" << "delete from D1102 Where kh_gys_id='C01'" << "Y" << "SELECT count(*) FROM D1102";
+    QTest::newRow("style with stock")
+        << "INSERT INTO D1801 (WL_ID, K_ID, COL_ID) VALUES ('A10001', 'A100', '01');"
+           "INSERT INTO D1802 (WL_ID, CK_ID, K0) VALUES ('A10001', '01', 3)"
+        << "delete from D1800 Where k_ID='A100'" << "商品款式「A100」還有庫存,不能刪除!"
+        << "SELECT count(*) FROM D1800 WHERE K_ID = 'A100'";
+    QTest::newRow("style with a document")
+        << QString(receipt02 + ";UPDATE D8101A SET S0 = 0")
+        << "delete from D1800 Where k_ID='A100'" << "商品款式「A100」已被採購進貨單使用,不能刪除!"
+        << "SELECT count(*) FROM D1800 WHERE K_ID = 'A100'";
+    QTest::newRow("style nothing uses: deleted with its colours")
+        << QString(receipt02 + ";DELETE FROM D8101 WHERE NOID = 'R1'")
+        << "delete from D1800 Where k_ID='A100'" << "Y"
+        << "SELECT (SELECT count(*) FROM D1800 WHERE K_ID = 'A100') + "
+           "(SELECT count(*) FROM D1801 WHERE K_ID = 'A100') + "
+           "(SELECT count(*) FROM D1802 WHERE WL_ID = 'A10001')";
+    QTest::newRow("colour of a goods colour")
+        << receipt02 << "delete from D1005 Where COL_ID='01'" << "顏色「01」已被商品款式使用,不能刪除!"
+        << "SELECT count(*) FROM D1005";
+    QTest::newRow("size group in use")
+        << "" << "delete from D1006 Where m_id='01'" << "尺碼組「01」已被商品款式使用,不能刪除!"
+        << "SELECT count(*) FROM D1006";
+    QTest::newRow("staff named by a receipt")
+        << "INSERT INTO D1101 (YW_ID, YW_NAME) VALUES ('Y1', '王');"
+           "INSERT INTO D8101 (NOID, CK_ID, YW_ID) VALUES ('X1', '01', 'y1')"
+        << "delete from D1101 Where yw_id='Y1'" << "業務員「Y1」已被採購進貨單使用,不能刪除!"
+        << "SELECT count(*) FROM D1101";
+}
+
+// A delete that would leave rows pointing at nothing is refused with a message naming what
+// still refers to the row, and nothing changes; a row nothing refers to is deleted.
+void TestStock::referencedDeletes()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, del);
+    QFETCH(QString, answer);
+    QFETCH(QString, probe);
+    if (!setup.isEmpty())
+        QCOMPARE(m_set->run(setup), kYes);
+    const QString before = m_set->scalar(probe).toString();
+    QCOMPARE(m_set->run(del), answer);
+    const QString after = m_set->scalar(probe).toString();
+    qInfo("%-32s | %s | %s -> %s", QTest::currentDataTag(), qPrintable(answer), qPrintable(before),
+          qPrintable(after));
+    if (answer == kYes)
+        QCOMPARE(after.toInt(), 0);
+    else
+        QCOMPARE(after, before);
 }
 
 QTEST_GUILESS_MAIN(TestStock)
