@@ -9,19 +9,20 @@
 
 namespace zarvo::ui {
 
-TFrm_Sys_Loading::TFrm_Sys_Loading(const QString &resourceFile, QWidget *parent)
+TFrm_Sys_Loading::TFrm_Sys_Loading(const QString &resourceFile, QWidget *parent,
+                                   const QString &picture, QSize size)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Frm_Sys_Loading"));
-    resize(480, 280);
+    resize(size);
     m_picture = new QLabel(this);
     m_picture->setGeometry(rect());
     {
         ResourceLibrary library;
         if (library.load(resourceFile)) {
-            const QPixmap load = library.picture(QStringLiteral("LOAD"));
+            const QPixmap load = library.picture(picture);
             if (!load.isNull()) {
-                m_picture->setPixmap(load.scaled(size()));
+                m_picture->setPixmap(load.scaled(this->size()));
                 m_hasPicture = true;
             }
         }   // the library is released at once
@@ -29,16 +30,17 @@ TFrm_Sys_Loading::TFrm_Sys_Loading(const QString &resourceFile, QWidget *parent)
     if (!m_hasPicture)
         m_picture->setStyleSheet(QStringLiteral("background:#2f5f9f;"));
     m_step = new QLabel(QStringLiteral("......."), this);
-    m_step->setGeometry(100, 210, 370, 20);
+    const int bottom = height() - 70;
+    m_step->setGeometry(100, bottom, width() - 110, 20);
     m_step->setStyleSheet(QStringLiteral("color:white;"));
     m_loading = new QLabel(QStringLiteral("正在裝入："), this);
-    m_loading->setGeometry(20, 235, 80, 20);
+    m_loading->setGeometry(20, bottom + 25, 80, 20);
     m_loading->setStyleSheet(QStringLiteral("color:white;"));
     m_bar = new QLabel(QStringLiteral(">>>>>>>>>>>>>>>>>>>>"), this);
-    m_bar->setGeometry(100, 235, 370, 20);
+    m_bar->setGeometry(100, bottom + 25, width() - 110, 20);
     m_bar->setStyleSheet(QStringLiteral("color:#c0c0c0;"));
     m_progress = new QLabel(this);
-    m_progress->setGeometry(100, 235, 370, 20);
+    m_progress->setGeometry(100, bottom + 25, width() - 110, 20);
     m_progress->setStyleSheet(QStringLiteral("color:red;"));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
