@@ -173,7 +173,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     QAction *roll = new QAction(QStringLiteral("收縮工具"), this);
     roll->setObjectName(QStringLiteral("RollToolPanel"));
     roll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(roll, &QAction::triggered, this, [this] { setToolPanelRolledUp(m_dock->isVisible()); });
+    connect(roll, &QAction::triggered, this, [this] { setToolPanelRolledUp(!m_dock->isHidden()); });
     addAction(roll);
 
     m_linkImage = new QLabel(this);

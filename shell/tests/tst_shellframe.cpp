@@ -25,6 +25,7 @@
 #include "platform/server/dmserver.h"
 
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -174,6 +175,23 @@ void TestShellFrame::fileMenu()
     QCOMPARE(roll->shortcut().toString(), QStringLiteral("Ctrl+W"));
     QVERIFY(!m_main->fileMenu()->actions().contains(roll));
     QCOMPARE(m_main->buttonBar()->itemText(0), QStringLiteral("常用功能"));
+    const bool shown = m_main->buttonDock()->isVisibleTo(m_main.get());
+    roll->trigger();
+    QCOMPARE(m_main->buttonDock()->isVisibleTo(m_main.get()), !shown);
+    roll->trigger();
+    QCOMPARE(m_main->buttonDock()->isVisibleTo(m_main.get()), shown);
+    // The About box: name and version, closed by Esc.
+    bool about = false;
+    whenModal([&] {
+        QWidget *box = QApplication::activeModalWidget();
+        auto *version = box->findChild<QLabel *>(QStringLiteral("AboutVersionText"));
+        about = version && version->text() == G_CheckPXLN() + QLatin1Char('.') + G_VER()
+                && box->findChild<QLabel *>(QStringLiteral("AboutNameText"))->text()
+                       == QStringLiteral("Fenmar進銷存");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    m_main->showAbout();
+    QVERIFY(about);
     QCOMPARE(m_main->chatPanel()->text(), QStringLiteral("點擊QQ咨詢"));
 }
 
