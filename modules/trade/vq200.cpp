@@ -4,7 +4,10 @@
 
 #include "common/dispinfo.h"
 #include "windows/salesdocs.h"
+#include "windows/stocktakewindows.h"
 #include "windows/u3201.h"
+#include "windows/u3217.h"
+#include "windows/u3219.h"
 #include "windows/u3299.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
@@ -16,6 +19,10 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3211>(211),
         zarvo::package::mdiWindow<TF3212>(212),
         zarvo::package::mdiWindow<TF3215>(215),
+        zarvo::package::mdiWindow<TF3217>(217),
+        zarvo::package::mdiWindow<TF3218>(218),
+        zarvo::package::mdiWindow<TF3219>(219),
+        zarvo::package::mdiWindow<TF3235>(235),
         zarvo::package::mdiWindow<TF3299>(299),
     };
     return table;

@@ -269,6 +269,7 @@ void TestMemberList::consumptionDetails()
         names << rows->value(r, QStringLiteral("WL_NAME")).toString();
     QCOMPARE(names.count(QStringLiteral("【滿額折現金】")), 1);
     QCOMPARE(names.count(QStringLiteral("樣品長褲")), 2);
+    QCOMPARE(rows->value(2, QStringLiteral("NOID")).toString(), QStringLiteral("00100000002"));
     QCOMPARE(details->DBGridEh->FooterDisplay(QStringLiteral("STOT")), QStringLiteral("4"));
     QCOMPARE(details->DBGridEh->FooterSum(QStringLiteral("SMONEY")).toString(), QStringLiteral("340"));
     // Size slots above G_CM are hidden; titles follow the current row's group.
@@ -353,8 +354,9 @@ void TestMemberList::entry()
     if (title.isEmpty()) {
         QCOMPARE(area->subWindowList().size(), 0);
         const QString message = QStringLiteral("模塊未制作") + QString::number(module);
+        QCOMPARE(m_env.shown.size(), 2);
+        QCOMPARE(m_env.shown.at(0).kind, 5);
         QCOMPARE(m_env.texts(), (QStringList{message, message}));
-        QCOMPARE(m_env.shown.size(), 0);
         return;
     }
     // Each call makes a new window.

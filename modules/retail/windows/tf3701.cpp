@@ -299,7 +299,7 @@ QString TF3701_2::RowsSql(const QString &member, const QString &from,
                           "NULL, NULL, ") +
            sizes + QStringLiteral("0 AS STOT, ") + tail +
            QStringLiteral("FROM D712A INNER JOIN D712 ON D712.NOID=D712A.NOID ") + heads + where +
-           QStringLiteral(" AND D712A.WL_ID='ZZZZZ' ORDER BY 1, 17");
+           QStringLiteral(" AND D712A.WL_ID='ZZZZZ' ORDER BY 1, 26"); // date, bill number
 }
 
 // ---- points details ---------------------------------------------------------------------------

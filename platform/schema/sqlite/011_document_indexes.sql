@@ -41,3 +41,115 @@ WHERE K.WL_ID = T.WL_ID AND K.CK_ID = T.CK_ID
    OR (K.K7 < 0 AND K.K7 < T.O7)
    OR (K.K8 < 0 AND K.K8 < T.O8)
    OR (K.K9 < 0 AND K.K9 < T.O9));
+
+-- The save of a receipt and of a transfer reads these views for one document (WHERE NOID = ...);
+-- the condition must reach every branch and its index on NOID, also now that NOID compares
+-- without regard to case: a GROUP BY or a UNION over such a column keeps it out (SQLite only
+-- moves a condition into a GROUP BY or a UNION of columns that compare as bytes), and every save
+-- would read all the lines of all documents. Same rows as before: DISTINCT in place of GROUP BY
+-- (the grouped columns are the output's or follow from them), and UNION ALL whose second branch
+-- leaves out the rows the first one has.
+DROP VIEW IF EXISTS V1809;
+CREATE VIEW V1809 AS
+SELECT DISTINCT A.NOID, A.WL_ID, 0 AS mindex, A.K_ID, coalesce(S.PP_KID, '') AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+WHERE S.TMI = 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 0 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS0, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS0, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S0 <> 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 1 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS1, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS1, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S1 <> 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 2 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS2, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS2, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S2 <> 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 3 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS3, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS3, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S3 <> 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 4 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS4, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS4, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S4 <> 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 5 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS5, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS5, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S5 <> 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 6 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS6, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS6, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S6 <> 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 7 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS7, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS7, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S7 <> 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 8 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS8, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS8, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S8 <> 0
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, 9 AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS9, '') || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS9, '') END AS tm
+FROM D8101A A
+INNER JOIN D1800 S ON S.K_ID = A.K_ID
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE S.TMI IN (1, 2, 3) AND A.S9 <> 0;
+
+DROP VIEW IF EXISTS V_D8303A;
+CREATE VIEW V_D8303A AS
+SELECT DISTINCT NOID, WL_ID, K_ID, CK_ID FROM D8303A
+UNION ALL
+SELECT DISTINCT A.NOID, A.WL_ID, A.K_ID, A.CK_ID_IN AS CK_ID FROM D8303A A
+WHERE NOT EXISTS (SELECT 1 FROM D8303A B WHERE B.NOID = A.NOID AND B.WL_ID IS A.WL_ID
+                  AND B.K_ID IS A.K_ID AND B.CK_ID IS A.CK_ID_IN);
