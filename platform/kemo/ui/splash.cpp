@@ -4,6 +4,8 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QThread>
 
@@ -58,10 +60,34 @@ void TFrm_Sys_Loading::SetStep(int step, const QString &text)
 
 void TFrm_Sys_Loading::ShowAbout(const QString &versionText)
 {
-    m_loading->setText(QStringLiteral("版本："));
-    m_step->setText(versionText);
+    m_step->hide();
+    m_loading->hide();
     m_bar->hide();
     m_progress->hide();
+    m_picture->setFrameStyle(QFrame::Box | QFrame::Plain);
+    const QString white = QStringLiteral("color:white;");
+    int y = 180;
+    for (const auto &[caption, value] :
+         {std::pair{QStringLiteral("軟件名稱："), QStringLiteral("Fenmar進銷存")},
+          std::pair{QStringLiteral("軟件版本："), versionText}}) {
+        auto *label = new QLabel(caption, this);
+        label->setObjectName(caption == QStringLiteral("軟件名稱：") ? QStringLiteral("AboutName")
+                                                                  : QStringLiteral("AboutVersion"));
+        label->setGeometry(20, y, 90, 20);
+        label->setStyleSheet(white);
+        auto *text = new QLabel(value, this);
+        text->setObjectName(label->objectName() + QStringLiteral("Text"));
+        text->setGeometry(110, y, 350, 20);
+        text->setStyleSheet(white);
+        y += 26;
+    }
+    // Esc or the close button closes the box (or the dialog that holds it).
+    auto *close = new QPushButton(QStringLiteral("關閉"), this);
+    close->setObjectName(QStringLiteral("AboutClose"));
+    close->setGeometry(width() - 90, height() - 34, 80, 26);
+    connect(close, &QPushButton::clicked, this, [this] { window()->close(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { window()->close(); });
 }
 
 QString TFrm_Sys_Loading::stepText() const { return m_step->text(); }
