@@ -1,5 +1,6 @@
-// (a) A one-row query over loopback TCP through the data port, against a loopback round trip of
-// frames of the same sizes with nothing behind them (target: at most 3 times the bare trip).
+// A one-row query over loopback TCP through the data port (TcpChannel to a listening server
+// module), against a plain POSIX socket round trip of the same byte counts (target: at most 3
+// times the bare trip).
 
 #include "platform/server/channel.h"
 #include "platform/server/engine/password.h"
@@ -9,11 +10,17 @@
 #include "common/frame.h"
 
 #include <QCoreApplication>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
 
 using namespace zarvo;
 
@@ -41,48 +48,79 @@ QCoreApplication &app()
     return *a;
 }
 
-// A peer that answers every frame with a fixed frame, decoding and encoding as the server does.
-class EchoThread {
+// The true limit: a peer on a plain blocking POSIX socket that answers each request of
+// `requestBytes` with `answer`, written in one send, and nothing else.
+class PosixEchoPeer {
 public:
-    explicit EchoThread(QStringList answer) : m_answer(std::move(answer))
+    PosixEchoPeer(qsizetype requestBytes, QByteArray answer)
+        : m_requestBytes(requestBytes), m_answer(std::move(answer))
     {
-        m_holder.moveToThread(&m_thread);
-        m_thread.start();
-        QMetaObject::invokeMethod(
-            &m_holder,
-            [this] {
-                m_server = new QTcpServer;
-                QObject::connect(m_server, &QTcpServer::newConnection, m_server, [this] {
-                    QTcpSocket *s = m_server->nextPendingConnection();
-                    s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-                    auto decoder = std::make_shared<FrameDecoder>();
-                    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, decoder] {
-                        decoder->append(s->readAll());
-                        QStringList fields;
-                        while (decoder->next(&fields) == FrameDecoder::Result::Frame)
-                            s->write(encodeFrame(m_answer));
-                    });
-                });
-                m_server->listen(QHostAddress::LocalHost, 0);
-                m_port = m_server->serverPort();
-            },
-            Qt::BlockingQueuedConnection);
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(m_listener, reinterpret_cast<sockaddr *>(&addr), len) != 0
+            || ::listen(m_listener, 1) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                return;
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            std::vector<char> buffer(static_cast<size_t>(m_requestBytes));
+            while (readExactly(fd, buffer.data(), m_requestBytes)
+                   && ::send(fd, m_answer.constData(), size_t(m_answer.size()), MSG_NOSIGNAL)
+                          == m_answer.size()) {
+            }
+            ::close(fd);
+        });
     }
-    ~EchoThread()
+    ~PosixEchoPeer()
     {
-        QMetaObject::invokeMethod(&m_holder, [this] { delete m_server; },
-                                  Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        if (m_thread.joinable())
+            m_thread.join();
     }
     quint16 port() const { return m_port; }
 
+    static bool readExactly(int fd, char *data, qsizetype size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::recv(fd, data, size_t(size), 0);
+            if (n <= 0)
+                return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+    static int connectTo(quint16 port)
+    {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(port);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return fd;
+    }
+
 private:
-    QStringList m_answer;
-    QThread m_thread;
-    QObject m_holder;
-    QTcpServer *m_server = nullptr;
+    qsizetype m_requestBytes;
+    QByteArray m_answer;
+    int m_listener = -1;
     quint16 m_port = 0;
+    std::thread m_thread;
 };
 
 void BM_OneRowQueryOverTcp(benchmark::State &state)
@@ -109,10 +147,11 @@ void BM_OneRowQueryOverTcp(benchmark::State &state)
         benchmark::DoNotOptimize(r);
     }
 }
-BENCHMARK(BM_OneRowQueryOverTcp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneRowQueryOverTcp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The same frames as the query's: the request frame out, a frame as large as its answer back.
-void BM_BareFrameRoundTrip(benchmark::State &state)
+// A plain POSIX socket round trip of the same byte counts as the query's frames: the request
+// out, as many bytes back as its answer, nothing decoded on either side.
+void BM_BareSocketRoundTrip(benchmark::State &state)
 {
     app();
     testutil::TestAccountSet set(kPassword);
@@ -122,31 +161,31 @@ void BM_BareFrameRoundTrip(benchmark::State &state)
     DataReply reply;
     reply.ok = true;
     reply.data = rs;
-    const QStringList request{QStringLiteral("DATA"),
-                              QString::fromLatin1(oneRowQuery().serialize().toBase64()),
-                              QStringLiteral("1")};
-    const QStringList answer{QStringLiteral("RESULT"),
-                             QString::fromLatin1(reply.serialize().toBase64()),
-                             QStringLiteral("1")};
-    EchoThread echo(answer);
-    TcpCommandClient client(QStringLiteral("127.0.0.1"), echo.port());
-    if (!client.connectToHost(5000)) {
+    const QByteArray request = encodeFrame({QStringLiteral("DATA"),
+                                            QString::fromLatin1(oneRowQuery().serialize().toBase64()),
+                                            QStringLiteral("1")});
+    const QByteArray answer = encodeFrame({QStringLiteral("RESULT"),
+                                           QString::fromLatin1(reply.serialize().toBase64()),
+                                           QStringLiteral("1")});
+    PosixEchoPeer peer(request.size(), answer);
+    const int fd = PosixEchoPeer::connectTo(peer.port());
+    if (fd < 0) {
         state.SkipWithError("no connection");
         return;
     }
+    std::vector<char> in(size_t(answer.size()));
     for (auto _ : state) {
-        auto lock = client.lock();
-        client.sendAll(encodeFrame(request));
-        auto frame = client.readFrame(10000);
-        if (!frame) {
-            state.SkipWithError("no answer");
-            return;
+        if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL)
+                != request.size()
+            || !PosixEchoPeer::readExactly(fd, in.data(), answer.size())) {
+            state.SkipWithError("round trip failed");
+            break;
         }
-        benchmark::DoNotOptimize(frame);
     }
-    state.counters["request_bytes"] = double(encodeFrame(request).size());
-    state.counters["answer_bytes"] = double(encodeFrame(answer).size());
+    ::close(fd);
+    state.counters["request_bytes"] = double(request.size());
+    state.counters["answer_bytes"] = double(answer.size());
 }
-BENCHMARK(BM_BareFrameRoundTrip)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSocketRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

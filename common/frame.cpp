@@ -30,10 +30,25 @@ std::string zlibMessage(const char *what, int code, const z_stream &stream)
 
 // Unpacks as much as the bytes allow. Returns Z_STREAM_END for a whole stream, Z_OK or
 // Z_BUF_ERROR when the bytes ended before the stream did, or an error code.
+// One unpacking stream per thread, reset for every frame (see Deflater below).
+struct Inflater {
+    Inflater() { ok = inflateInit(&stream) == Z_OK; }
+    ~Inflater()
+    {
+        if (ok)
+            inflateEnd(&stream);
+    }
+    Inflater(const Inflater &) = delete;
+    Inflater &operator=(const Inflater &) = delete;
+    z_stream stream{};
+    bool ok = false;
+};
+
 int inflateInto(const QByteArray &packed, qint64 maxBytes, QByteArray *out, std::string *error)
 {
-    z_stream stream{};
-    int rc = inflateInit(&stream);
+    thread_local Inflater inflater;
+    z_stream &stream = inflater.stream;
+    int rc = inflater.ok ? inflateReset(&stream) : Z_MEM_ERROR;
     if (rc != Z_OK) {
         *error = zlibMessage("zlib", rc, stream);
         return rc;
@@ -66,22 +81,58 @@ int inflateInto(const QByteArray &packed, qint64 maxBytes, QByteArray *out, std:
             break;
         }
     }
-    inflateEnd(&stream);
     return rc;
 }
 
 } // namespace
 
+namespace {
+
+// One packing stream per thread, reset for every frame: setting a stream up costs far more than
+// packing a small frame. The output is byte for byte that of compress2() at the default level.
+class Deflater {
+public:
+    Deflater() { m_ok = deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) == Z_OK; }
+    ~Deflater()
+    {
+        if (m_ok)
+            deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater &) = delete;
+    Deflater &operator=(const Deflater &) = delete;
+
+    int pack(const QByteArray &plain, QByteArray *out)
+    {
+        if (!m_ok)
+            return Z_MEM_ERROR;
+        if (deflateReset(&m_stream) != Z_OK)
+            return Z_STREAM_ERROR;
+        out->resize(qsizetype(deflateBound(&m_stream, uLong(plain.size()))));
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+        m_stream.avail_in = uInt(plain.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(out->data());
+        m_stream.avail_out = uInt(out->size());
+        const int rc = deflate(&m_stream, Z_FINISH);
+        if (rc != Z_STREAM_END)
+            return rc == Z_OK ? Z_BUF_ERROR : rc;
+        out->resize(qsizetype(m_stream.total_out));
+        return Z_OK;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ok = false;
+};
+
+} // namespace
+
 QByteArray deflateZlib(const QByteArray &plain)
 {
-    uLongf size = compressBound(uLong(plain.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    const int rc = compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-                             reinterpret_cast<const Bytef *>(plain.constData()),
-                             uLong(plain.size()), Z_DEFAULT_COMPRESSION);
+    thread_local Deflater deflater;
+    QByteArray out;
+    const int rc = deflater.pack(plain, &out);
     if (rc != Z_OK)
         throw ZlibError(std::string("zlib: ") + zError(rc));
-    out.resize(qsizetype(size));
     return out;
 }
 

@@ -4,6 +4,11 @@
 // time: a data call goes to the worker pool and the next frame waits until its answer has been
 // written, so a session is never used by two threads at once. A frame that is too long or that
 // cannot be unpacked closes that connection only.
+//
+// The answer of a data call is packed and sent by the worker itself, on a duplicate of the
+// socket's descriptor (so that it stays valid whatever the socket thread does meanwhile), when
+// nothing else waits to be written: the client has its answer without waiting for the socket
+// thread to wake. What the kernel does not take at once is written by the socket thread.
 
 #include "dmserver.h"
 #include "dmserver_p.h"
@@ -14,6 +19,11 @@
 #include "common/session_globals.h"
 
 #include <algorithm>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -31,6 +41,12 @@ QByteArray frameOf(const QString &command, const QString &f2 = {}, const QString
     while (fields.size() < 10)
         fields << QString();
     return encodeFrame(fields);
+}
+
+QByteArray resultFrame(const DataReply &reply, const QString &callNumber)
+{
+    return frameOf(QStringLiteral("RESULT"), QString::fromLatin1(reply.serialize().toBase64()),
+                   callNumber);
 }
 
 // Bytes the socket takes ahead of the frame being handled; a frame may still be longer.
@@ -53,11 +69,16 @@ TDmServerConnection::TDmServerConnection(TDmServer *server, QTcpSocket *socket, 
                       + QString::number(socket->peerPort());
     if (m_session->peer.startsWith(QLatin1String("::ffff:")))
         m_session->peer = m_session->peer.mid(7);
+    m_answerFd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     connect(socket, &QTcpSocket::readyRead, this, &TDmServerConnection::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &TDmServerConnection::onDisconnected);
 }
 
-TDmServerConnection::~TDmServerConnection() = default;
+TDmServerConnection::~TDmServerConnection()
+{
+    if (m_answerFd >= 0)
+        ::close(m_answerFd);
+}
 
 void TDmServerConnection::onReadyRead()
 {
@@ -134,20 +155,36 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
     m_busy = true;
     QPointer<TDmServerConnection> self(this);
     TDmServer *server = m_server;
-    server->d->pool.start([server, session = *m_session, request, callNumber, self]() mutable {
-        DataReply reply = server->handle(session, request);
+    // Only while nothing else waits to be written, or the answers would change their order.
+    const int fd = m_socket->bytesToWrite() == 0 ? m_answerFd : -1;
+    server->d->pool.start([server, session = *m_session, request = std::move(request), callNumber,
+                           self, fd]() mutable {
+        const DataReply reply = server->handle(session, request);
+        QByteArray frame = resultFrame(reply, callNumber);
+        qsizetype sent = 0;
+        while (fd >= 0 && sent < frame.size()) {
+            const ssize_t n = ::send(fd, frame.constData() + sent, size_t(frame.size() - sent),
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0)
+                sent += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;   // full, or broken: the socket thread carries on or finds out
+        }
+        if (sent > 0)
+            frame.remove(0, sent);
         QMetaObject::invokeMethod(
             server,
-            [self, reply = std::move(reply), session = std::move(session), callNumber] {
+            [self, unsent = std::move(frame), session = std::move(session)] {
                 if (self)
-                    self->finishDataCall(reply, session, callNumber);
+                    self->finishDataCall(unsent, session);
             },
             Qt::QueuedConnection);
     });
 }
 
-void TDmServerConnection::finishDataCall(const DataReply &reply, const Session &session,
-                                         const QString &callNumber)
+void TDmServerConnection::finishDataCall(const QByteArray &unsent, const Session &session)
 {
     m_busy = false;
     *m_session = session;
@@ -155,14 +192,14 @@ void TDmServerConnection::finishDataCall(const DataReply &reply, const Session &
         finish();
         return;
     }
-    writeResult(reply, callNumber);
+    if (!unsent.isEmpty())
+        m_socket->write(unsent);
     processPending();
 }
 
 void TDmServerConnection::writeResult(const DataReply &reply, const QString &callNumber)
 {
-    const QString payload = QString::fromLatin1(reply.serialize().toBase64());
-    m_socket->write(frameOf(QStringLiteral("RESULT"), payload, callNumber));
+    m_socket->write(resultFrame(reply, callNumber));
 }
 
 void TDmServerConnection::closeConnection()

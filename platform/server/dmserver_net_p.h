@@ -29,8 +29,7 @@ private:
     void processPending();
     void handleFrame(const QStringList &fields);
     void startDataCall(const QString &payload, const QString &callNumber);
-    void finishDataCall(const DataReply &reply, const Session &session,
-                        const QString &callNumber);
+    void finishDataCall(const QByteArray &unsent, const Session &session);
     void writeResult(const DataReply &reply, const QString &callNumber);
     void closeConnection();
     void finish();
@@ -40,6 +39,7 @@ private:
     bool m_messagePort;
     FrameDecoder m_decoder;
     std::unique_ptr<Session> m_session;   // touched on the server's thread only
+    int m_answerFd = -1;      // a duplicate of the socket's descriptor, for the pool's answers
     bool m_busy = false;      // a data call of this session runs in the pool
     bool m_closing = false;
     bool m_finished = false;

@@ -54,17 +54,18 @@ QString headInsert(DocumentKind kind, const Document &doc)
     case DocumentKind::PurchaseReceipt:
         return QStringLiteral("INSERT INTO D8101 (T, NOID, KH_GYS_ID, CK_ID, BDATE, SEND_ID, "
                               "send_no, YW_ID, JY_ID, USER_ID, NOTE, TOLMONEY) VALUES (%1, %2, %3, "
-                              "%4, %5, '01', '', '01', '1', 'admin', '', %6);\n")
+                              "%4, %5, '01', '', %7, %8, 'admin', '', %6);\n")
             .arg(quoted(doc.state), q, quoted(doc.partner), quoted(doc.ckId),
-                 quoted(doc.bdate), quoted(totalMoney(doc)));
+                 quoted(doc.bdate), quoted(totalMoney(doc)), quoted(doc.ywId), quoted(doc.jyId));
     case DocumentKind::PurchaseReturn:
     case DocumentKind::Sales:
     case DocumentKind::SalesReturn:
         return QStringLiteral("INSERT INTO %1 (T, NOID, KH_GYS_ID, CK_ID, BDATE, SEND_ID, YW_ID, "
                               "JY_ID, USER_ID, NOTE, TOLMONEY) VALUES (%2, %3, %4, %5, %6, '01', "
-                              "'01', '1', 'admin', '', %7);\n")
+                              "%8, %9, 'admin', '', %7);\n")
             .arg(headTable(kind), quoted(doc.state), q, quoted(doc.partner),
-                 quoted(doc.ckId), quoted(doc.bdate), quoted(totalMoney(doc)));
+                 quoted(doc.ckId), quoted(doc.bdate), quoted(totalMoney(doc)), quoted(doc.ywId),
+                 quoted(doc.jyId));
     case DocumentKind::Transfer:
         return QStringLiteral("INSERT INTO D8303 (T, NOID, CK_ID, CK_ID_IN, BDATE, STRPARAM1, "
                               "USER_ID, NOTE) VALUES (%1, %2, %3, %4, %5, '', 'admin', '');\n")
@@ -76,10 +77,13 @@ QString headInsert(DocumentKind kind, const Document &doc)
             .arg(quoted(doc.state), q, quoted(doc.ckId), quoted(doc.bdate));
     case DocumentKind::PosBill:
         return QStringLiteral("INSERT INTO D712 (NOID, CK_ID, ZD_ID, CLASSID, VIPZK, BDATE, "
-                              "USER_ID, S1, S2, S3, S4, S5, S6, S7) VALUES (%1, %2, %3, '1', '1', "
-                              "%4, 'admin', %5, '0', '0', '0', '0', %5, '0');\n")
+                              "USER_ID, S1, S2, S3, S4, S5, S6, S7, VIPID, YW_ID) VALUES (%1, %2, "
+                              "%3, '1', '1', %4, 'admin', %5, '0', '0', '0', '0', %5, '0', %6, "
+                              "%7);\n")
             .arg(q, quoted(doc.ckId), quoted(doc.noid.left(3)),
-                 quoted(doc.bdate + QStringLiteral(" 10:00:00")), quoted(totalMoney(doc)));
+                 quoted(doc.bdate + QLatin1Char(' ') + doc.time), quoted(totalMoney(doc)),
+                 doc.member.isEmpty() ? QStringLiteral("NULL") : quoted(doc.member),
+                 doc.ywId.isEmpty() ? QStringLiteral("NULL") : quoted(doc.ywId));
     }
     return QString();
 }

@@ -2,7 +2,8 @@
 // Save and delete batches of the stock documents, written as the document windows write them: one
 // SQL batch per save (insert the head, or update it and delete its lines; insert every line; add
 // the goods colours, stock rows and barcodes that are missing; reprice the lines from the style's
-// average cost except for purchase receipts). Every value is a quoted literal, quotes doubled.
+// average cost except for purchase receipts). Returns carry their price and amount in SJ and
+// SMONEY, as the return windows write them. Every value is a quoted literal, quotes doubled.
 // Used by the data tests and the benchmarks.
 
 #include <QString>
@@ -37,6 +38,10 @@ struct Document {
     QString partner;       // supplier or customer
     QString bdate = QStringLiteral("2026-01-05");
     QString state = QStringLiteral("1");   // T
+    QString jyId = QStringLiteral("1");    // settlement account (1 cash, 2 on account, 0 offset)
+    QString ywId = QStringLiteral("01");   // salesperson
+    QString member;                        // bills: VIPID ("" none)
+    QString time = QStringLiteral("10:00:00");   // bills: the time of BDATE
     QVector<DocumentLine> lines;
 };
 

@@ -5,6 +5,8 @@
 
 #include "platform/kemo/ui/testsupport/uitestfixture.h"
 
+#include "platform/kemo/ui/basedialog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QWidget>
@@ -41,6 +43,15 @@ inline Trecord record(int module)
     return zarvo::testutil::uiRecord(module, false);
 }
 
+// Presses OK on the next modal base dialog that opens (a list's filter shown from InitForm).
+inline void acceptNextModal()
+{
+    zarvo::testutil::whenModalShowing([](QWidget *w) {
+        if (auto *dialog = qobject_cast<zarvo::ui::TFrm_Base_Dialog *>(w))
+            dialog->ClickOk();
+    });
+}
+
 // Shows `w` as the active window, so that focus moves are real.
 inline void activate(QWidget *w)
 {
@@ -49,19 +60,10 @@ inline void activate(QWidget *w)
     QApplication::processEvents();
 }
 
-// Saves a picture of `w` as docs/screenshots/<name> (in the source tree when ZARVO_SOURCE_DIR is
-// set) and in the test output folder.
+// Saves a picture of `w` as <test output folder>/<name> (copied by hand to docs/screenshots).
 inline bool screenshot(QWidget *w, const QString &name)
 {
-    const QPixmap pixmap = w->grab();
-    bool ok = pixmap.save(QDir(zarvo::testutil::UiTestEnv::outputFolder()).filePath(name));
-    const QByteArray source = qgetenv("ZARVO_SOURCE_DIR");
-    if (!source.isEmpty()) {
-        const QString folder = QString::fromLocal8Bit(source) + QStringLiteral("/docs/screenshots");
-        QDir().mkpath(folder);
-        ok = pixmap.save(QDir(folder).filePath(name)) && ok;
-    }
-    return ok;
+    return w->grab().save(QDir(zarvo::testutil::UiTestEnv::outputFolder()).filePath(name));
 }
 
 } // namespace zarvo::retailtest

@@ -83,6 +83,7 @@ private slots:
     void nothingBeforeLogin();
     void loginOverTcp();
     void sameAnswersBothWays();
+    void largeAnswerArrivesWhole();
     void brokenFrameClosesOnlyItsConnection_data();
     void brokenFrameClosesOnlyItsConnection();
     void heartbeatKeepsConnection();
@@ -177,6 +178,30 @@ void TestServerChannel::loginOverTcp()
     QVERIFY2(reply.ok, qPrintable(reply.answer));
     QCOMPARE(reply.data.rowCount(), 2);
     QCOMPARE(reply.data.value(1, "CK_NAME").toString(), QStringLiteral("門市"));
+}
+
+// An answer larger than the socket takes at once goes out in pieces, whole and in order.
+void TestServerChannel::largeAnswerArrivesWhole()
+{
+    auto client = newClient();
+    TcpChannel tcp(*client);
+    QCOMPARE(tcp.call(loginRequest(kAdminPassword), 5000).data.rowCount(), 1);
+    for (int round = 0; round < 3; ++round) {
+        const DataReply big = tcp.call(
+            makeRequest(QStringLiteral("opensql"), {},
+                        QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+                                       "FROM N WHERE I < 30000) SELECT I, hex(randomblob(120)) AS "
+                                       "H FROM N")),
+            30000);
+        QVERIFY2(big.ok, qPrintable(big.answer));
+        QCOMPARE(big.data.rowCount(), 30000);
+        QCOMPARE(big.data.rows.last().at(0).toInt(), 30000);
+        QCOMPARE(big.data.rows.last().at(1).toString().size(), 240);
+        const DataReply small = tcp.call(
+            makeRequest(QStringLiteral("opensql"), {}, QStringLiteral("SELECT %1 AS R").arg(round)),
+            5000);
+        QCOMPARE(small.data.value(0, QStringLiteral("R")).toInt(), round);
+    }
 }
 
 void TestServerChannel::sameAnswersBothWays()
