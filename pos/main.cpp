@@ -6,6 +6,7 @@
 #include "common/dispinfo.h"
 #include "platform/kemo/utils.h"
 #include "platform/kemo/ui/resourcelibrary.h"
+#include "platform/kemo/ui/qttranslations.h"
 #include "platform/kemo/ui/splash.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    zarvo::ui::installQtTranslations(app);
     zarvo::pos::SingleInstanceLock lock;
     if (!lock.acquire()) {
         DISPINFO(zarvo::pos::secondInstanceText(), 5);   // "系統提示"

@@ -3,6 +3,7 @@
 
 #include "common/silentabort.h"
 #include "platform/kemo/ui/guard.h"
+#include "platform/kemo/ui/qttranslations.h"
 
 #include <QApplication>
 
@@ -29,5 +30,6 @@ public:
 int main(int argc, char **argv)
 {
     ShellApplication app(argc, argv);
+    zarvo::ui::installQtTranslations(app);
     return zarvo::shell::runMainBlock(QApplication::arguments());
 }

@@ -1,56 +1,116 @@
--- Sample rows of the demo account set (scripts/run.sh). Run by zarvo-demo through the server
+-- Sample rows of the demo account set (scripts/run.sh): a small clothes shop whose every list
+-- shows rows and where every window can be used at once. Run by zarvo-demo through the server
 -- module's batch call, as one transaction, on an account set made by the engine from the schema
--- and its shipped rows. Every statement adds its row only when it is missing, so a second run
--- changes nothing. Stock is set as the system initialisation sets it: opening quantities B0..B9
--- and the same current quantities K0..K9 in the stock rows (D1802).
+-- and its shipped rows. Every statement adds its rows only when they are missing, so a second
+-- run changes nothing. Opening stock is set as the system initialisation sets it (B0..B9 and
+-- the same K0..K9 in D1802); the receipts then move stock and cost through the triggers.
 
--- Warehouses: the shop and a second one.
-INSERT INTO D1007 (CK_ID, CK_NAME, PYM, CK_ADDR, G1, G2)
-  SELECT '01', '門市', 'MS', '中山路一號', 0, 0 WHERE NOT EXISTS (SELECT 1 FROM D1007 WHERE CK_ID='01');
-INSERT INTO D1007 (CK_ID, CK_NAME, PYM, CK_ADDR, G1, G2)
-  SELECT '02', '總倉', 'ZC', '工業區五號', 0, 0 WHERE NOT EXISTS (SELECT 1 FROM D1007 WHERE CK_ID='02');
+-- Warehouses: the shop and the main store, both at the tree's root.
+INSERT INTO D1007 (CK_ID, CK_NAME, PYM, CK_ADDR, OID, G1, G2)
+  SELECT '01', '門市', 'MS', '中山路一號', 'Z', 0, 0 WHERE NOT EXISTS (SELECT 1 FROM D1007 WHERE CK_ID='01');
+INSERT INTO D1007 (CK_ID, CK_NAME, PYM, CK_ADDR, OID, G1, G2)
+  SELECT '02', '總倉', 'ZC', '工業區五號', 'Z', 0, 0 WHERE NOT EXISTS (SELECT 1 FROM D1007 WHERE CK_ID='02');
 
--- A size group of five sizes.
+-- Categories: two levels.
+INSERT INTO D1004 (CLASS_ID, CLASS_NAME, PYM, OID)
+  SELECT 'A', '上衣', 'SY', 'Z' WHERE NOT EXISTS (SELECT 1 FROM D1004 WHERE CLASS_ID='A');
+INSERT INTO D1004 (CLASS_ID, CLASS_NAME, PYM, OID)
+  SELECT 'A01', 'T恤', 'TX', 'A' WHERE NOT EXISTS (SELECT 1 FROM D1004 WHERE CLASS_ID='A01');
+INSERT INTO D1004 (CLASS_ID, CLASS_NAME, PYM, OID)
+  SELECT 'A02', '外套', 'WT', 'A' WHERE NOT EXISTS (SELECT 1 FROM D1004 WHERE CLASS_ID='A02');
+INSERT INTO D1004 (CLASS_ID, CLASS_NAME, PYM, OID)
+  SELECT 'B', '褲裝', 'KZ', 'Z' WHERE NOT EXISTS (SELECT 1 FROM D1004 WHERE CLASS_ID='B');
+
+-- Regions and departments.
+INSERT INTO D1002 (ADDR_ID, ADDR_NAME, OID)
+  SELECT '01', '北區', 'Z' WHERE NOT EXISTS (SELECT 1 FROM D1002 WHERE ADDR_ID='01');
+INSERT INTO D1002 (ADDR_ID, ADDR_NAME, OID)
+  SELECT '0101', '台北', '01' WHERE NOT EXISTS (SELECT 1 FROM D1002 WHERE ADDR_ID='0101');
+INSERT INTO D1002 (ADDR_ID, ADDR_NAME, OID)
+  SELECT '02', '南區', 'Z' WHERE NOT EXISTS (SELECT 1 FROM D1002 WHERE ADDR_ID='02');
+INSERT INTO D1008 (BM_ID, BM_NAME, PYM, BM_ZG, OID)
+  SELECT '01', '門市部', 'MSB', '王小明', 'Z' WHERE NOT EXISTS (SELECT 1 FROM D1008 WHERE BM_ID='01');
+INSERT INTO D1008 (BM_ID, BM_NAME, PYM, BM_ZG, OID)
+  SELECT '02', '採購部', 'CGB', '李美華', 'Z' WHERE NOT EXISTS (SELECT 1 FROM D1008 WHERE BM_ID='02');
+
+-- Delivery methods and sales methods.
+INSERT INTO D1011 (SEND_ID, SEND_NAME, PYM)
+  SELECT '01', '自取', 'ZQ' WHERE NOT EXISTS (SELECT 1 FROM D1011 WHERE SEND_ID='01');
+INSERT INTO D1011 (SEND_ID, SEND_NAME, PYM)
+  SELECT '02', '貨運', 'HY' WHERE NOT EXISTS (SELECT 1 FROM D1011 WHERE SEND_ID='02');
+INSERT INTO D1011 (SEND_ID, SEND_NAME, PYM)
+  SELECT '03', '快遞', 'KD' WHERE NOT EXISTS (SELECT 1 FROM D1011 WHERE SEND_ID='03');
+INSERT INTO D1012 (FF_ID, FF_NAME, PYM)
+  SELECT '01', '零售', 'LS' WHERE NOT EXISTS (SELECT 1 FROM D1012 WHERE FF_ID='01');
+INSERT INTO D1012 (FF_ID, FF_NAME, PYM)
+  SELECT '02', '批發', 'PF' WHERE NOT EXISTS (SELECT 1 FROM D1012 WHERE FF_ID='02');
+
+-- Size groups: five clothes sizes and six trouser waists.
 INSERT INTO D1006 (M_ID, M_NAME, PYM, M0, M1, M2, M3, M4, BS0, BS1, BS2, BS3, BS4)
   SELECT '01', '服裝五碼', 'FZWM', 'S', 'M', 'L', 'XL', 'XXL', '1', '2', '3', '4', '5'
   WHERE NOT EXISTS (SELECT 1 FROM D1006 WHERE M_ID='01');
+INSERT INTO D1006 (M_ID, M_NAME, PYM, M0, M1, M2, M3, M4, M5, BS0, BS1, BS2, BS3, BS4, BS5)
+  SELECT '02', '褲子六碼', 'KZLM', '28', '29', '30', '31', '32', '33', '28', '29', '30', '31',
+         '32', '33'
+  WHERE NOT EXISTS (SELECT 1 FROM D1006 WHERE M_ID='02');
+-- The number of size columns, as the size-group editor sets it.
+UPDATE SYS_CO SET QTYLEN = CASE
+  WHEN EXISTS (SELECT 1 FROM D1006 WHERE M9 > '') THEN 9
+  WHEN EXISTS (SELECT 1 FROM D1006 WHERE M8 > '') THEN 8
+  WHEN EXISTS (SELECT 1 FROM D1006 WHERE M7 > '') THEN 7
+  WHEN EXISTS (SELECT 1 FROM D1006 WHERE M6 > '') THEN 6
+  WHEN EXISTS (SELECT 1 FROM D1006 WHERE M5 > '') THEN 5
+  WHEN EXISTS (SELECT 1 FROM D1006 WHERE M4 > '') THEN 4
+  WHEN EXISTS (SELECT 1 FROM D1006 WHERE M3 > '') THEN 3
+  WHEN EXISTS (SELECT 1 FROM D1006 WHERE M2 > '') THEN 2
+  WHEN EXISTS (SELECT 1 FROM D1006 WHERE M1 > '') THEN 1 ELSE 0 END;
 
--- Colours.
-INSERT INTO D1005 (COL_ID, COL_NAME, S, PYM)
-  SELECT '01', '黑色', 'B', 'HS' WHERE NOT EXISTS (SELECT 1 FROM D1005 WHERE COL_ID='01');
-INSERT INTO D1005 (COL_ID, COL_NAME, S, PYM)
-  SELECT '02', '白色', 'W', 'BS' WHERE NOT EXISTS (SELECT 1 FROM D1005 WHERE COL_ID='02');
-INSERT INTO D1005 (COL_ID, COL_NAME, S, PYM)
-  SELECT '03', '藍色', 'L', 'LS' WHERE NOT EXISTS (SELECT 1 FROM D1005 WHERE COL_ID='03');
-
--- A brand.
+-- Brands, and the colours of each.
 INSERT INTO D1009 (PP_ID, PP_NAME, PYM)
   SELECT '001', '雲杉', 'YS' WHERE NOT EXISTS (SELECT 1 FROM D1009 WHERE PP_ID='001');
+INSERT INTO D1009 (PP_ID, PP_NAME, PYM)
+  SELECT '002', '海風', 'HF' WHERE NOT EXISTS (SELECT 1 FROM D1009 WHERE PP_ID='002');
+INSERT INTO D1005 (COL_ID, COL_NAME, S, PP_ID, PYM)
+  SELECT '01', '黑色', 'B', '001', 'HS' WHERE NOT EXISTS (SELECT 1 FROM D1005 WHERE COL_ID='01');
+INSERT INTO D1005 (COL_ID, COL_NAME, S, PP_ID, PYM)
+  SELECT '02', '白色', 'W', '001', 'BS' WHERE NOT EXISTS (SELECT 1 FROM D1005 WHERE COL_ID='02');
+INSERT INTO D1005 (COL_ID, COL_NAME, S, PP_ID, PYM)
+  SELECT '03', '藍色', 'L', '002', 'LS' WHERE NOT EXISTS (SELECT 1 FROM D1005 WHERE COL_ID='03');
+INSERT INTO D1005 (COL_ID, COL_NAME, S, PP_ID, PYM)
+  SELECT '04', '卡其', 'K', '002', 'KQ' WHERE NOT EXISTS (SELECT 1 FROM D1005 WHERE COL_ID='04');
 
--- Styles (sales price SJ is in the goods-colour price list of the documents; CGJ purchase
--- price, PFJ wholesale price, DJ average cost).
-INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, PP_ID, PP, WL_YS, CHECK_KC, VIPF, KC, DJ,
-                   MONEY, CGJ, PFJ, TMI, BDATE, T, USER_ID, PYM)
-  SELECT 'A1001', 'A1001', '圓領棉質T恤', '件', '01', '001', '雲杉', 1, 0, 1, 0, 45, 0, 45, 99, 0,
-         getdate(), 1, 'admin', 'YLMZTX' WHERE NOT EXISTS (SELECT 1 FROM D1800 WHERE K_ID='A1001');
-INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, PP_ID, PP, WL_YS, CHECK_KC, VIPF, KC, DJ,
-                   MONEY, CGJ, PFJ, TMI, BDATE, T, USER_ID, PYM)
-  SELECT 'B2001', 'B2001', '修身牛仔長褲', '條', '01', '001', '雲杉', 1, 0, 1, 0, 120, 0, 120, 259, 0,
-         getdate(), 1, 'admin', 'XSNZCK' WHERE NOT EXISTS (SELECT 1 FROM D1800 WHERE K_ID='B2001');
-INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, PP_ID, PP, WL_YS, CHECK_KC, VIPF, KC, DJ,
-                   MONEY, CGJ, PFJ, TMI, BDATE, T, USER_ID, PYM)
-  SELECT 'C3001', 'C3001', '連帽防風外套', '件', '01', '001', '雲杉', 1, 1, 1, 0, 260, 0, 260, 599, 0,
-         getdate(), 1, 'admin', 'LMFFWT' WHERE NOT EXISTS (SELECT 1 FROM D1800 WHERE K_ID='C3001');
+-- Styles (CGJ purchase price, PFJ selling price, DJ average cost; C3001 may go below zero).
+INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, CLASS_ID, PP_ID, PP, WL_YS, CHECK_KC, VIPF,
+                   KC, DJ, MONEY, CGJ, PFJ, TMI, BDATE, T, USER_ID, PYM)
+  SELECT 'A1001', 'A1001', '圓領棉質T恤', '件', '01', 'A01', '001', '雲杉', 1, 0, 1, 0, 45, 0, 45,
+         99, 0, getdate(), 1, 'admin', 'YLMZTX' WHERE NOT EXISTS (SELECT 1 FROM D1800 WHERE K_ID='A1001');
+INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, CLASS_ID, PP_ID, PP, WL_YS, CHECK_KC, VIPF,
+                   KC, DJ, MONEY, CGJ, PFJ, TMI, BDATE, T, USER_ID, PYM)
+  SELECT 'A1002', 'A1002', '條紋POLO衫', '件', '01', 'A01', '001', '雲杉', 1, 0, 1, 0, 80, 0, 80,
+         199, 0, getdate(), 1, 'admin', 'TWPOLOS' WHERE NOT EXISTS (SELECT 1 FROM D1800 WHERE K_ID='A1002');
+INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, CLASS_ID, PP_ID, PP, WL_YS, CHECK_KC, VIPF,
+                   KC, DJ, MONEY, CGJ, PFJ, TMI, BDATE, T, USER_ID, PYM)
+  SELECT 'B2001', 'B2001', '修身牛仔長褲', '條', '02', 'B', '001', '雲杉', 1, 0, 1, 0, 120, 0, 120,
+         259, 0, getdate(), 1, 'admin', 'XSNZCK' WHERE NOT EXISTS (SELECT 1 FROM D1800 WHERE K_ID='B2001');
+INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, CLASS_ID, PP_ID, PP, WL_YS, CHECK_KC, VIPF,
+                   KC, DJ, MONEY, CGJ, PFJ, TMI, BDATE, T, USER_ID, PYM)
+  SELECT 'B2002', 'B2002', '休閒卡其短褲', '條', '02', 'B', '002', '海風', 1, 0, 1, 0, 90, 0, 90,
+         189, 0, getdate(), 1, 'admin', 'XXKQDK' WHERE NOT EXISTS (SELECT 1 FROM D1800 WHERE K_ID='B2002');
+INSERT INTO D1800 (K_ID, PP_KID, WL_NAME, DW_NAME, M_ID, CLASS_ID, PP_ID, PP, WL_YS, CHECK_KC, VIPF,
+                   KC, DJ, MONEY, CGJ, PFJ, TMI, BDATE, T, USER_ID, PYM)
+  SELECT 'C3001', 'C3001', '連帽防風外套', '件', '01', 'A02', '002', '海風', 1, 1, 1, 0, 260, 0, 260,
+         599, 0, getdate(), 1, 'admin', 'LMFFWT' WHERE NOT EXISTS (SELECT 1 FROM D1800 WHERE K_ID='C3001');
 
--- Goods colours: style code followed by colour code.
+-- Goods colours: style code followed by colour code; the colours of the style's brand.
 INSERT INTO D1801 (WL_ID, K_ID, COL_ID)
-  SELECT K_ID || COL_ID, K_ID, COL_ID FROM D1800, D1005
-  WHERE K_ID IN ('A1001', 'B2001', 'C3001') AND COL_ID IN ('01', '02')
+  SELECT D1800.K_ID || D1005.COL_ID, D1800.K_ID, D1005.COL_ID FROM D1800, D1005
+  WHERE D1800.K_ID IN ('A1001', 'A1002', 'B2001', 'B2002', 'C3001')
+    AND D1005.PP_ID = D1800.PP_ID
     AND NOT EXISTS (SELECT 1 FROM D1801 WHERE D1801.WL_ID = D1800.K_ID || D1005.COL_ID);
 
--- Stock in the shop and the second warehouse (opening quantities and current quantities).
+-- Opening stock in both warehouses (the shop holds less).
 INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, B0, B1, B2, B3, B4, BEGIN_SL, BDATE)
-  SELECT D1801.WL_ID, D1007.CK_ID, 0,
+  SELECT D1801.WL_ID, D1007.CK_ID, D1800.CHECK_KC,
          CASE WHEN D1007.CK_ID='01' THEN 3 ELSE 10 END, CASE WHEN D1007.CK_ID='01' THEN 5 ELSE 20 END,
          CASE WHEN D1007.CK_ID='01' THEN 5 ELSE 20 END, CASE WHEN D1007.CK_ID='01' THEN 3 ELSE 10 END,
          CASE WHEN D1007.CK_ID='01' THEN 1 ELSE 5 END,
@@ -58,31 +118,56 @@ INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, B0, B1, B2, B3, B
          CASE WHEN D1007.CK_ID='01' THEN 5 ELSE 20 END, CASE WHEN D1007.CK_ID='01' THEN 3 ELSE 10 END,
          CASE WHEN D1007.CK_ID='01' THEN 1 ELSE 5 END,
          CASE WHEN D1007.CK_ID='01' THEN 17 ELSE 65 END, getdate()
-  FROM D1801, D1007
+  FROM D1801 INNER JOIN D1800 ON D1800.K_ID = D1801.K_ID, D1007
   WHERE D1007.CK_ID IN ('01', '02')
     AND NOT EXISTS (SELECT 1 FROM D1802 WHERE D1802.WL_ID = D1801.WL_ID AND D1802.CK_ID = D1007.CK_ID);
 
--- The styles' stock totals and stock value follow their stock rows.
+-- The styles' stock totals and stock value follow their stock rows (before any receipt).
 UPDATE D1800 SET
   KC = (SELECT coalesce(SUM(K0 + K1 + K2 + K3 + K4 + K5 + K6 + K7 + K8 + K9), 0) FROM D1802
         INNER JOIN D1801 ON D1801.WL_ID = D1802.WL_ID WHERE D1801.K_ID = D1800.K_ID),
   MONEY = DJ * (SELECT coalesce(SUM(K0 + K1 + K2 + K3 + K4 + K5 + K6 + K7 + K8 + K9), 0)
                 FROM D1802 INNER JOIN D1801 ON D1801.WL_ID = D1802.WL_ID
                 WHERE D1801.K_ID = D1800.K_ID)
-WHERE K_ID IN ('A1001', 'B2001', 'C3001');
+WHERE K_ID IN ('A1001', 'A1002', 'B2001', 'B2002', 'C3001')
+  AND NOT EXISTS (SELECT 1 FROM D8101 WHERE NOID LIKE 'DEMO%');
 
--- A supplier and a customer.
-INSERT INTO D1103 (KH_GYS_ID, KG_NAME, FULL_NAME, PYM, FZR, TEL, ADDR, BEGIN_MONEY)
-  SELECT 'S001', '華興製衣', '華興製衣有限公司', 'HXZY', '陳先生', '02-2345-6789', '紡織路八號', 0
-  WHERE NOT EXISTS (SELECT 1 FROM D1103 WHERE KH_GYS_ID='S001');
-INSERT INTO D1102 (KH_GYS_ID, KG_NAME, FULL_NAME, PYM, FZR, TEL, ADDR, BEGIN_MONEY)
-  SELECT 'C001', '東城服飾', '東城服飾商行', 'DCFS', '林小姐', '03-8765-4321', '東門街十號', 0
-  WHERE NOT EXISTS (SELECT 1 FROM D1102 WHERE KH_GYS_ID='C001');
-
--- A salesperson.
-INSERT INTO D1101 (YW_ID, YW_NAME, PYM, TEL, TC, BDATE, T)
-  SELECT '0001', '王小明', 'WXM', '0912-345-678', 0, '2026-01-01', 0
+-- Staff, each in a department.
+INSERT INTO D1101 (YW_ID, YW_NAME, PYM, BM_ID, TEL, TC, BDATE, T)
+  SELECT '0001', '王小明', 'WXM', '01', '0912-345-678', 0, '2026-01-01', 0
   WHERE NOT EXISTS (SELECT 1 FROM D1101 WHERE YW_ID='0001');
+INSERT INTO D1101 (YW_ID, YW_NAME, PYM, BM_ID, TEL, TC, BDATE, T)
+  SELECT '0002', '李美華', 'LMH', '02', '0933-222-111', 0, '2026-01-01', 0
+  WHERE NOT EXISTS (SELECT 1 FROM D1101 WHERE YW_ID='0002');
+
+-- Suppliers and customers, with the two subjects a new partner gets.
+INSERT INTO D1103 (KH_GYS_ID, KG_NAME, FULL_NAME, PYM, FZR, TEL, ADDR, ADDR_ID, SEND_ID, KM_IDA,
+                   KM_IDB, BDATE, BEGIN_MONEY)
+  SELECT 'S001', '華興製衣', '華興製衣有限公司', 'HXZY', '陳先生', '02-2345-6789', '紡織路八號',
+         '0101', '02', '2121S001', '1151S001', '2026-01-01', 0
+  WHERE NOT EXISTS (SELECT 1 FROM D1103 WHERE KH_GYS_ID='S001');
+INSERT INTO D1103 (KH_GYS_ID, KG_NAME, FULL_NAME, PYM, FZR, TEL, ADDR, ADDR_ID, SEND_ID, KM_IDA,
+                   KM_IDB, BDATE, BEGIN_MONEY)
+  SELECT 'S002', '海風貿易', '海風貿易股份有限公司', 'HFMY', '黃小姐', '07-333-4444', '港口路二號',
+         '02', '03', '2121S002', '1151S002', '2026-01-01', 0
+  WHERE NOT EXISTS (SELECT 1 FROM D1103 WHERE KH_GYS_ID='S002');
+INSERT INTO D1102 (KH_GYS_ID, KG_NAME, FULL_NAME, PYM, FZR, TEL, ADDR, ADDR_ID, SEND_ID, KM_IDA,
+                   KM_IDB, BDATE, BEGIN_MONEY)
+  SELECT 'C001', '東城服飾', '東城服飾商行', 'DCFS', '林小姐', '03-8765-4321', '東門街十號',
+         '0101', '01', '1131C001', '2131C001', '2026-01-01', 0
+  WHERE NOT EXISTS (SELECT 1 FROM D1102 WHERE KH_GYS_ID='C001');
+INSERT INTO D1102 (KH_GYS_ID, KG_NAME, FULL_NAME, PYM, FZR, TEL, ADDR, ADDR_ID, SEND_ID, KM_IDA,
+                   KM_IDB, BDATE, BEGIN_MONEY)
+  SELECT 'C002', '南方百貨', '南方百貨公司', 'NFBH', '周先生', '06-222-1111', '府前路六號',
+         '02', '02', '1131C002', '2131C002', '2026-01-01', 0
+  WHERE NOT EXISTS (SELECT 1 FROM D1102 WHERE KH_GYS_ID='C002');
+INSERT INTO d601 (km_id, km_name)
+  SELECT P.KM, P.NAME FROM (
+    SELECT '2121S001' AS KM, '應付帳款-華興製衣' AS NAME UNION ALL SELECT '1151S001', '預付帳款-華興製衣'
+    UNION ALL SELECT '2121S002', '應付帳款-海風貿易' UNION ALL SELECT '1151S002', '預付帳款-海風貿易'
+    UNION ALL SELECT '1131C001', '應收帳款-東城服飾' UNION ALL SELECT '2131C001', '預收帳款-東城服飾'
+    UNION ALL SELECT '1131C002', '應收帳款-南方百貨' UNION ALL SELECT '2131C002', '預收帳款-南方百貨') P
+  WHERE NOT EXISTS (SELECT 1 FROM d601 WHERE d601.km_id = P.KM);
 
 -- Cash and bank accounts with their subjects.
 INSERT INTO d601 (km_id, km_name)
@@ -96,13 +181,13 @@ INSERT INTO D1010 (JY_ID, JY_NAME, PYM, CLASSID, YH_NUM, YH_NAME, KM_ID)
   WHERE NOT EXISTS (SELECT 1 FROM D1010 WHERE JY_ID='12');
 
 -- Users: 01 the shop's administrator with every right of the administrator, 11 a cashier who
--- may sell at the till and read the retail modules. Their passwords are set afterwards by
--- zarvo-demo through SYS_SETPWD.
-INSERT INTO SYS_USER (USER_ID, USER_NAME, T, POS, POS_QS, PYM)
-  SELECT '01', '店長', 1, 1, '11111111111111111', 'DZ'
+-- may sell at the till and read the retail modules, both of the shop's department. Their
+-- passwords are set afterwards by zarvo-demo through SYS_SETPWD.
+INSERT INTO SYS_USER (USER_ID, USER_NAME, T, POS, POS_QS, PYM, BM_ID)
+  SELECT '01', '店長', 1, 1, '11111111111111111', 'DZ', '01'
   WHERE NOT EXISTS (SELECT 1 FROM SYS_USER WHERE USER_ID='01');
-INSERT INTO SYS_USER (USER_ID, USER_NAME, T, POS, POS_QS, PYM)
-  SELECT '11', '收銀員', 1, 1, '10000000000000000', 'SYY'
+INSERT INTO SYS_USER (USER_ID, USER_NAME, T, POS, POS_QS, PYM, BM_ID)
+  SELECT '11', '收銀員', 1, 1, '10000000000000000', 'SYY', '01'
   WHERE NOT EXISTS (SELECT 1 FROM SYS_USER WHERE USER_ID='11');
 INSERT INTO SYS_USER_RIGHT (USER_ID, MOD_ID, dll_id, Reader_all, Reader_bm, Reader_me, new,
                             modify, deleted, printed, excel, ot1, ot2, ot3, Param2, Param3,
@@ -120,4 +205,33 @@ INSERT INTO SYS_USER_RIGHT (USER_ID, MOD_ID, dll_id, Reader_all, Reader_bm, Read
 -- Every user works in both warehouses.
 INSERT INTO SYS_USER_CK (USER_ID, CK_ID, W)
   SELECT SYS_USER.USER_ID, D1007.CK_ID, 1 FROM SYS_USER, D1007
-  WHERE NOT EXISTS (SELECT 1 FROM SYS_USER_CK C WHERE C.USER_ID=SYS_USER.USER_ID AND C.CK_ID=D1007.CK_ID)
+  WHERE NOT EXISTS (SELECT 1 FROM SYS_USER_CK C WHERE C.USER_ID=SYS_USER.USER_ID AND C.CK_ID=D1007.CK_ID);
+
+-- Two approved purchase receipts of today: their lines move stock and cost as a saved receipt's.
+INSERT INTO D8101 (NOID, T, KH_GYS_ID, CK_ID, BDATE, EDATE, SEND_ID, SEND_NO, YW_ID, JY_ID,
+                   USER_ID, NOTE, SK, SDATE)
+  SELECT 'DEMO00000001', 1, 'S001', '02', substr(getdate(), 1, 10), getdate(), '02', 'HX-0105',
+         '0002', '12', '01', '春季補貨', '店長', getdate()
+  WHERE NOT EXISTS (SELECT 1 FROM D8101 WHERE NOID='DEMO00000001');
+INSERT INTO D8101A (NOID, WL_ID, K_ID, COL_ID, CK_ID, S0, S1, S2, S3, S4, DJ, MONEY, NOTE)
+  SELECT 'DEMO00000001', L.WL_ID, L.K_ID, L.COL_ID, '02', L.Q0, L.Q1, L.Q2, L.Q3, L.Q4, L.DJ,
+         (L.Q0 + L.Q1 + L.Q2 + L.Q3 + L.Q4) * L.DJ, ''
+  FROM (SELECT 'A100101' AS WL_ID, 'A1001' AS K_ID, '01' AS COL_ID, 5 AS Q0, 10 AS Q1, 10 AS Q2,
+               5 AS Q3, 0 AS Q4, 48 AS DJ
+        UNION ALL SELECT 'A100102', 'A1001', '02', 0, 10, 10, 5, 0, 48
+        UNION ALL SELECT 'B200101', 'B2001', '01', 2, 4, 6, 4, 2, 125) L
+  WHERE NOT EXISTS (SELECT 1 FROM D8101A WHERE NOID='DEMO00000001');
+INSERT INTO D8101 (NOID, T, KH_GYS_ID, CK_ID, BDATE, EDATE, SEND_ID, SEND_NO, YW_ID, JY_ID,
+                   USER_ID, NOTE, SK, SDATE)
+  SELECT 'DEMO00000002', 1, 'S002', '01', substr(getdate(), 1, 10), getdate(), '03', 'HF-2201',
+         '0001', '11', '01', '', '店長', getdate()
+  WHERE NOT EXISTS (SELECT 1 FROM D8101 WHERE NOID='DEMO00000002');
+INSERT INTO D8101A (NOID, WL_ID, K_ID, COL_ID, CK_ID, S0, S1, S2, S3, S4, S5, DJ, MONEY, NOTE)
+  SELECT 'DEMO00000002', L.WL_ID, L.K_ID, L.COL_ID, '01', L.Q0, L.Q1, L.Q2, L.Q3, L.Q4, L.Q5,
+         L.DJ, (L.Q0 + L.Q1 + L.Q2 + L.Q3 + L.Q4 + L.Q5) * L.DJ, ''
+  FROM (SELECT 'B200204' AS WL_ID, 'B2002' AS K_ID, '04' AS COL_ID, 1 AS Q0, 2 AS Q1, 3 AS Q2,
+               3 AS Q3, 2 AS Q4, 1 AS Q5, 88 AS DJ
+        UNION ALL SELECT 'C300103', 'C3001', '03', 1, 2, 2, 1, 0, 0, 255) L
+  WHERE NOT EXISTS (SELECT 1 FROM D8101A WHERE NOID='DEMO00000002');
+UPDATE D8101 SET TOLMONEY = (SELECT coalesce(sum(MONEY), 0) FROM D8101A WHERE D8101A.NOID = D8101.NOID)
+WHERE NOID IN ('DEMO00000001', 'DEMO00000002');

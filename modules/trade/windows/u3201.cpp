@@ -26,11 +26,11 @@ const ListColumn kColumns[] = {
     {"yw_name", "業務員", true, 0},      {"ck_id", "倉庫號", false, 4},
     {"ck_name", "倉庫", true, 16},       {"bdate", "開單日期", true, 10},
     {"edate", "最後更改", true, 19},     {"JY_ID", "結算代號", false, 2},
-    {"JY_NAME", "結算方式", true, 20},   {"SEND_NO", "送貨單號", true, 20},
+    {"JY_NAME", "結算方式", true, 50},   {"SEND_NO", "送貨單號", true, 30},
     {"send_id", "進貨代號", false, 2},   {"send_name", "進貨方式", true, 10},
     {"user_id", "用戶號", false, 10},    {"user_name", "開單", true, 10},
     {"sk", "審批", true, 10},            {"sdate", "審批日期", true, 19},
-    {"note", "備注", true, 40},
+    {"note", "備注", true, 100},
 };
 
 } // namespace

@@ -21,6 +21,12 @@ QString nodeText(const QString &code, const QString &name)
 {
     return code.trimmed() + QLatin1Char(' ') + name.trimmed();
 }
+
+// A node added by "Add" or "CopyAdd" shows code and name as typed; an edit shows them trimmed.
+QString typedNodeText(const QString &code, const QString &name)
+{
+    return code + QLatin1Char(' ') + name;
+}
 } // namespace
 
 TFrm_Base_Node::TFrm_Base_Node(QWidget *parent) : QWidget(parent), TKemoWindow(this)
@@ -213,7 +219,7 @@ QTreeWidgetItem *TFrm_Base_Node_d::AddSiblingNode(const QString &code, const QSt
 {
     if (!m_list)
         return nullptr;
-    auto *node = new QTreeWidgetItem(QStringList(nodeText(code, name)));
+    auto *node = new QTreeWidgetItem(QStringList(typedNodeText(code, name)));
     QTreeWidgetItem *sel = SelectedNode();
     if (sel && sel->parent())
         sel->parent()->addChild(node);
@@ -228,7 +234,7 @@ QTreeWidgetItem *TFrm_Base_Node_d::AddChildNode(const QString &code, const QStri
     QTreeWidgetItem *sel = SelectedNode();
     if (!m_list || !sel)
         return AddSiblingNode(code, name);
-    auto *node = new QTreeWidgetItem(QStringList(nodeText(code, name)));
+    auto *node = new QTreeWidgetItem(QStringList(typedNodeText(code, name)));
     sel->addChild(node);
     sel->setExpanded(true);
     m_list->TreeView()->setCurrentItem(node);

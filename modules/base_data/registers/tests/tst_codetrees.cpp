@@ -112,6 +112,8 @@ void TestCodeTrees::regionKeepsBlanksOnInsertTrimsOnUpdate()
     QCOMPARE(cell("SELECT ADDR_NAME || '|' || addr_GL || '|' || addr_TEL || '|' || OID "
                   "FROM D1002 WHERE ADDR_ID='R1'"),
              QStringLiteral(" 華南 | 王五 | 123 |Z"));
+    // The new node shows the name as typed; the edit below trims it.
+    QCOMPARE(list.FindNode(QStringLiteral("R1"))->text(0), QStringLiteral("R1  華南 "));
 
     select(&list, QStringLiteral("R1"));
     ed->InitForm(QStringLiteral("Edit"), &list);

@@ -438,7 +438,8 @@ void TestMasterWindows::treeListBuildsNodes()
     editor.AddSiblingNode(QStringLiteral(" 03"), QStringLiteral("新倉 "));
     QCOMPARE(t->topLevelItemCount(), 3);
     QCOMPARE(tree.SelectedCode(), QStringLiteral("03"));
-    QCOMPARE(t->currentItem()->text(0), QStringLiteral("03 新倉"));
+    // A new node shows code and name as typed; its code reads back trimmed.
+    QCOMPARE(t->currentItem()->text(0), QStringLiteral(" 03 新倉 "));
 }
 
 // A report filter answers the whole statement as its condition.

@@ -6,6 +6,7 @@
 #include "platform/kemo/ui/grid.h"
 #include "platform/kemo/ui/sortorder.h"
 #include "platform/kemo/ui/guard.h"
+#include "platform/kemo/ui/qttranslations.h"
 #include "platform/kemo/ui/sqltext.h"
 #include "platform/kemo/ui/sysfilter.h"
 
@@ -14,6 +15,9 @@
 #include "platform/kemo/globals.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QTimer>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QScrollBar>
@@ -113,6 +117,7 @@ class TestUiBasics : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void qtDialogsInChinese();
     void addWhere_data();
     void addWhere();
     void placeholders_data();
@@ -695,6 +700,42 @@ void TestUiBasics::sortDialogOrder()
     QCOMPARE(dialog.Keys().size(), 3);
     QCOMPARE(dialog.Keys().first().field, QStringLiteral("K_ID"));
     QVERIFY(TFrm_Sys_SortOrder::ParseSortParam(QString()).isEmpty());
+}
+
+// Qt's own buttons speak Traditional Chinese once the program has loaded Qt's translations: a
+// real message box of kind 1 (Yes/No/Cancel) and the standard dialog buttons.
+void TestUiBasics::qtDialogsInChinese()
+{
+    QVERIFY2(zarvo::ui::installQtTranslations(*qApp), "Qt's zh_TW translations are not installed");
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("確定"));
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+
+    zarvo::setMessageBoxHandler({});
+    QStringList texts;
+    QImage shot;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        for (auto b : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            texts << (box->button(b) ? box->button(b)->text() : QString());
+        shot = box->grab().toImage();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    poll.start();
+    DISPINFO(QStringLiteral("單據已修改,是否保存?"), 1);
+    initTestCase();   // the recording handler again
+    QCOMPARE(texts.size(), 3);
+    QVERIFY2(texts.at(0).startsWith(QStringLiteral("是")), qPrintable(texts.join('|')));
+    QVERIFY2(texts.at(1).startsWith(QStringLiteral("否")), qPrintable(texts.join('|')));
+    QVERIFY2(texts.at(2).startsWith(QStringLiteral("取消")), qPrintable(texts.join('|')));
+    const QString folder = qEnvironmentVariable("ZARVO_TEST_OUTPUT", QDir::tempPath());
+    QDir().mkpath(folder);
+    QVERIFY(shot.save(folder + QStringLiteral("/messagebox_zh_tw.png")));
 }
 
 QTEST_MAIN(TestUiBasics)

@@ -32,7 +32,7 @@ bool UiTestEnv::start(const UiTestOptions &options)
         m_oldHome = qgetenv("ZARVO_HOME");
         qputenv("ZARVO_HOME", m_home->path().toUtf8());
     }
-    m_set = std::make_unique<TestAccountSet>(options.password);
+    m_set = std::make_unique<TestAccountSet>(options.password, options.sampleRows);
     if (!m_set->isValid()) {
         error = m_set->error();
         return false;

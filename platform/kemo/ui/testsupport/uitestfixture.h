@@ -41,6 +41,7 @@ struct UiTestOptions {
     QString password = QStringLiteral("ui-test-pw");   // the administrator's
     QString extraSql;          // a batch run on the fresh set before the server starts
     bool ownHome = true;       // ZARVO_HOME := a temporary folder (restored by stop)
+    bool sampleRows = true;    // the test account set's sample rows (TestAccountSet)
 };
 
 class UiTestEnv {
