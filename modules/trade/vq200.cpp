@@ -4,6 +4,8 @@
 
 #include "common/dispinfo.h"
 #include "windows/u3201.h"
+#include "windows/detailreports.h"
+#include "windows/summaryreports.h"
 #include "windows/u3299.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
@@ -11,6 +13,10 @@ const zarvo::package::ModuleTable &VQ200Modules()
     static const zarvo::package::ModuleTable table = {
         // zarvo::package::mdiWindow<TF3nnn>(nnn),
         zarvo::package::mdiWindow<TF3201>(201),
+        zarvo::package::mdiWindow<TF3203>(203),
+        zarvo::package::mdiWindow<TF3204>(204),
+        zarvo::package::mdiWindow<TF3213>(213),
+        zarvo::package::mdiWindow<TF3214>(214),
         zarvo::package::mdiWindow<TF3299>(299),
     };
     return table;
