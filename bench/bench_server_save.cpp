@@ -6,15 +6,22 @@
 // saves. The lines touch existing stock rows of distinct goods (a first receipt made them), so
 // the save writes no other rows; its checks for missing goods colours, stock rows and barcodes
 // are part of its cost. A purchase receipt, as the entry window writes it (documentbatch.h).
+// Concurrent saves: 50 clients over loopback TCP saving 20-line documents for a few seconds,
+// against one bare prepared writer (one thread, one connection, one transaction per document);
+// target: at least half of the bare writer's documents per second.
 
 #include "bare_sqlite.h"
 
 #include "platform/server/channel.h"
+#include "platform/server/tests/serverthread.h"
+
+#include "common/frame.h"
 #include "platform/server/dmserver.h"
 #include "platform/server/engine/password.h"
 #include "platform/testutil/documentbatch.h"
 #include "platform/testutil/testaccountset.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -22,7 +29,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 using namespace zarvo;
@@ -247,5 +256,96 @@ BENCHMARK(BM_BareTextTransaction)
     ->Iterations(kWarmUp + kMeasured)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+constexpr int kClients = 50;
+constexpr int kConcurrentSeconds = 5;
+
+void BM_ConcurrentSavesOverTcp(benchmark::State &state)
+{
+    static int argc = 1;
+    static char name[] = "bench_server";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    testutil::TestAccountSet set(kPassword);
+    if (!set.isValid() || set.run(stylesSql(20)) != QLatin1String("Y")
+        || set.run(saveRequest(receipt(QStringLiteral("FIRST"), 20)).sql) != QLatin1String("Y")) {
+        state.SkipWithError("account set not made");
+        return;
+    }
+    testing::ServerThread server(set.folder());
+    for (auto _ : state) {
+        std::atomic<long> saved{0};
+        std::atomic<bool> failed{false};
+        std::atomic<int> loggedIn{0};
+        std::atomic<bool> go{false};
+        std::vector<std::thread> clients;
+        std::chrono::steady_clock::time_point stop;
+        for (int c = 0; c < kClients; ++c) {
+            clients.emplace_back([&, c] {
+                TcpCommandClient client(QStringLiteral("127.0.0.1"), server.dataPort());
+                TcpChannel channel(client);
+                DataRequest login;
+                login.call = QStringLiteral("ThrGetLogin");
+                login.args = {QStringLiteral("admin"), md5Text(kPassword), QStringLiteral("test"),
+                              QString()};
+                if (channel.call(login, 60000).data.rowCount() != 1)
+                    failed = true;
+                ++loggedIn;
+                while (!go)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                for (int n = 0; !failed && std::chrono::steady_clock::now() < stop; ++n) {
+                    const DataRequest save = saveRequest(
+                        receipt(QStringLiteral("C%1%2").arg(c, 2, 10, QLatin1Char('0'))
+                                    .arg(n, 7, 10, QLatin1Char('0')),
+                                20));
+                    if (channel.call(save, 30000).answer != QLatin1String("Y")) {
+                        failed = true;
+                        return;
+                    }
+                    ++saved;
+                }
+            });
+        }
+        // The log-ins (slow hashes) first; the clock runs for the saves alone.
+        while (loggedIn < kClients)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto start = std::chrono::steady_clock::now();
+        stop = start + std::chrono::seconds(kConcurrentSeconds);
+        go = true;
+        for (std::thread &t : clients)
+            t.join();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        if (failed) {
+            state.SkipWithError("a save failed");
+            return;
+        }
+        state.counters["docs_per_s"] = double(saved) / took.count();
+    }
+}
+BENCHMARK(BM_ConcurrentSavesOverTcp)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_BarePreparedWriterRate(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    zarvo::bench::BarePreparedWriter writer(dir.filePath(QStringLiteral("bare.db")));
+    for (auto _ : state) {
+        long saved = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const auto stop = start + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < stop) {
+            if (!writer.save(receipt(noid(int(saved)), 20))) {
+                state.SkipWithError(qPrintable(writer.error()));
+                return;
+            }
+            ++saved;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        state.counters["docs_per_s"] = double(saved) / took.count();
+    }
+}
+BENCHMARK(BM_BarePreparedWriterRate)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -7,6 +7,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libcurl4-openssl-dev libsodium-dev
   unicode-data bzip2 libfreexl-dev libxlsxwriter-dev libzint-dev
   libbenchmark-dev fonts-noto-cjk
+  libarchive-dev
   poppler-utils zbar-tools
 )
 missing=()

@@ -513,9 +513,12 @@ bool tlogin::tryLogin()
 
     // 18. Favourites.
     zarvo::Dataset favourites;
-    return opensql(favourites, QStringLiteral("211"),
-                   QStringLiteral("SELECT mod_id,t FROM sys_user_cy WHERE (user_id=")
-                       + quoted(G_UserId()) + QStringLiteral(")  ORDER BY mod_id"));
+    if (!opensql(favourites, QStringLiteral("211"),
+                 QStringLiteral("SELECT mod_id,t FROM sys_user_cy WHERE (user_id=")
+                     + quoted(G_UserId()) + QStringLiteral(")  ORDER BY mod_id")))
+        return false;
+    m_main->LoadFavourites(favourites);
+    return true;
 }
 
 bool ShowLogin(TMainForm *mainForm, const QStringList &arguments, QString *caption)

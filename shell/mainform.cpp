@@ -1,6 +1,10 @@
 #include "mainform.h"
 
 #include "accountsets.h"
+#include "autobackup.h"
+#include "favourites.h"
+#include "personalsettings.h"
+#include "uploaddb.h"
 #include "platform/kemo/ui/resourcelibrary.h"
 
 #include "common/adapter.h"
@@ -19,7 +23,10 @@
 #include "platform/kemo/dataaccess.h"
 #include "platform/kemo/params.h"
 #include "platform/kemo/ui/guard.h"
+#include "platform/kemo/ui/splash.h"
+#include "common/inifile.h"
 #include "platform/kemo/utils.h"
+#include "platform/server/backup.h"
 #include "platform/server/dmserver.h"
 
 #include <QAction>
@@ -37,6 +44,8 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QStorageInfo>
+#include <QTimer>
 #include <QToolBox>
 #include <QToolButton>
 #include <QUrl>
@@ -133,20 +142,41 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
     m_fileMenu = menuBar()->addMenu(QStringLiteral("文件(&0)"));
     m_fileMenu->setObjectName(QStringLiteral("N_File"));
-    m_logOff = m_fileMenu->addAction(QStringLiteral("&1 登    出"));
-    m_logOff->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(m_logOff, &QAction::triggered, this, [this] { ui::guarded([this] { LogOff(); }); });
+    auto item = [this](const char *text, QKeySequence key, auto slot) {
+        QAction *action = m_fileMenu->addAction(QString::fromUtf8(text));
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, [this, slot] { ui::guarded([this, slot] { (this->*slot)(); }); });
+        return action;
+    };
+    item("&0 幫    助", QKeySequence(Qt::Key_F1), &TMainForm::openHelp);
+    m_logOff = item("&1 登    出", QKeySequence(Qt::CTRL | Qt::Key_L), &TMainForm::LogOff);
+    // The password dialog belongs to the password change; it stays off until that is present.
+    QAction *password = m_fileMenu->addAction(QStringLiteral("&2 密碼更改"));
+    password->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    password->setEnabled(false);
+    item("&3 個性設定", QKeySequence(Qt::CTRL | Qt::Key_G), &TMainForm::openSettings);
+    item("&4 計 算 器", QKeySequence(Qt::CTRL | Qt::Key_H), &TMainForm::startCalculator);
+    item("&5 留    言", QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::sendMessage);
     m_online = m_fileMenu->addAction(QStringLiteral("&6 在    線"));
+    m_online->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     m_online->setEnabled(false);
-    m_fileMenu->addSeparator();
+    item("&7 主    題", QKeySequence(Qt::CTRL | Qt::Key_I), &TMainForm::openThemes);
+    item("&8 關    於", QKeySequence(), &TMainForm::showAbout);
     m_updateAction = m_fileMenu->addAction(QStringLiteral("&U 更    新"));
     connect(m_updateAction, &QAction::triggered, this, [this] {
         // The updater is started without arguments; the shell makes way for it.
         QProcess::startDetached(QDir(m_folder).filePath(QStringLiteral("zarvou")), {}, m_folder);
         close();
     });
-    QAction *quit = m_fileMenu->addAction(QStringLiteral("&X 退    出"));
+    QAction *quit = m_fileMenu->addAction(QStringLiteral("&9 退    出"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    // Hidden: rolls the tool panel up or down.
+    QAction *roll = new QAction(QStringLiteral("收縮工具"), this);
+    roll->setObjectName(QStringLiteral("RollToolPanel"));
+    roll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(roll, &QAction::triggered, this, [this] { setToolPanelRolledUp(m_dock->isVisible()); });
+    addAction(roll);
 
     m_linkImage = new QLabel(this);
     m_linkImage->setCursor(Qt::PointingHandCursor);
@@ -158,11 +188,22 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetClosable);
     m_buttonBar = new QToolBox(m_dock);
     m_buttonBar->setObjectName(QStringLiteral("ButtonBar"));
-    auto *favourites = new QWidget(m_buttonBar);
-    favourites->setObjectName(QStringLiteral("Favourites"));
-    new QVBoxLayout(favourites);
-    favourites->layout()->setAlignment(Qt::AlignTop);
-    m_buttonBar->addItem(favourites, QStringLiteral("我的收藏"));
+    m_favourites = new QWidget(m_buttonBar);
+    m_favourites->setObjectName(QStringLiteral("Favourites"));
+    auto *favouritesLayout = new QVBoxLayout(m_favourites);
+    favouritesLayout->setContentsMargins(5, 4, 4, 4);
+    favouritesLayout->setSpacing(10);
+    favouritesLayout->setAlignment(Qt::AlignTop);
+    m_favourites->setToolTip(QStringLiteral("鼠標右鍵進行常用設定"));
+    m_favourites->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_favourites, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *edit = menu.addAction(QStringLiteral("常用設定"));
+        if (menu.exec(m_favourites->mapToGlobal(at)) == edit)
+            ui::guarded([this] { openFavouritesEditor(); });
+    });
+    m_buttonBar->addItem(m_favourites, QStringLiteral("常用功能"));
+    m_buttonBar->setItemToolTip(0, QStringLiteral("鼠標右鍵進行常用設定"));
     connect(m_buttonBar, &QToolBox::currentChanged, this, &TMainForm::setActiveSection);
     m_dock->setWidget(m_buttonBar);
     m_dock->setMinimumWidth(180);
@@ -174,9 +215,29 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_accountPanel->setObjectName(QStringLiteral("AccountSetPanel"));
     m_mainPanel = new QLabel(this);
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
+    m_hintPanel = new QLabel(this);
+    m_hintPanel->setObjectName(QStringLiteral("HintPanel"));
+    m_hintPanel->setMinimumWidth(160);
+    m_chatPanel = new QLabel(QStringLiteral("點擊QQ咨詢"), this);
+    m_chatPanel->setObjectName(QStringLiteral("ChatPanel"));
+    m_chatPanel->setCursor(Qt::PointingHandCursor);
+    m_chatPanel->installEventFilter(this);
+    statusBar()->addWidget(m_hintPanel);
     statusBar()->addWidget(m_netPanel);
+    statusBar()->addWidget(m_chatPanel);
     statusBar()->addWidget(m_accountPanel);
     statusBar()->addWidget(m_mainPanel, 1);
+
+    // Disk arrival: the mounted volumes, every 2 s.
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
+        m_volumes.insert(volume.rootPath());
+    auto *volumes = new QTimer(this);
+    connect(volumes, &QTimer::timeout, this, &TMainForm::pollVolumes);
+    volumes->start(2000);
+    m_mdi->setViewMode(QMdiArea::TabbedView);
+    m_mdi->setTabsClosable(true);
+    m_mdi->setTabsMovable(true);
+    m_mdi->setDocumentMode(true);
 
     m_entries.insert(900, [](const Trecord &r, QWidget *w) { ProcSys(r, w); });
     m_entries.insert(100, [](const Trecord &r, QWidget *w) { VQProc1(r, w); });
@@ -238,6 +299,15 @@ void TMainForm::setLinkImage(const QPixmap &picture, const QString &address)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_chatPanel && event->type() == QEvent::MouseButtonRelease) {
+        // Only web addresses; none is built in.
+        const QUrl url(IniFile(settingsFilePath(m_folder))
+                           .readString(QStringLiteral("SYS"), QStringLiteral("SupportChatUrl"), QString())
+                           .trimmed());
+        if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
+            QDesktopServices::openUrl(url);
+        return true;
+    }
     if (watched == m_linkImage && event->type() == QEvent::MouseButtonRelease
         && !m_linkAddress.isEmpty()) {
         // Only web addresses: the setting must not start programs or open local files.
@@ -266,6 +336,7 @@ TDmServer *TMainForm::ensureDmServer()
     m_dmServer->setDataDir(dataFolder());
     m_dmServer->setNewestVersion(QString());
     zarvo::admin::registerAdminProcedures(*m_dmServer);
+    registerBackupProcedure(*m_dmServer);
     // The channel listeners of the single-machine installation, for the point of sale of this
     // computer; a port in use leaves the shell working in process.
     QString error;
@@ -322,6 +393,15 @@ void TMainForm::InitAfterLogin(const QString &accountSetName, const QString &log
     }
     m_loggedInOnce = true;
     floginflag() = true;
+    if (single) {
+        const QString settingsPath = settingsFilePath(m_folder);
+        if (AutoBackup(settingsPath)) {
+            auto *upload = new TFrm_SYS_UpdateDB(loadBackupSettings(settingsPath));
+            upload->setAttribute(Qt::WA_DeleteOnClose);
+            upload->show();
+            upload->start();
+        }
+    }
 }
 
 // ---- menu ------------------------------------------------------------------------------------------
@@ -598,6 +678,179 @@ void TMainForm::closeEvent(QCloseEvent *event)
     if (!m_folder.isEmpty())
         writeSkinVisible(userSettingsPath(), !m_dock->isVisible());
     event->accept();
+}
+
+// ---- favourites and the File menu --------------------------------------------------------------
+
+QAction *TMainForm::fileAction(const QString &text) const
+{
+    for (QAction *action : m_fileMenu->actions())
+        if (action->text() == text)
+            return action;
+    for (QAction *action : actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+void TMainForm::LoadFavourites(const zarvo::Dataset &rows)
+{
+    QLayout *layout = m_favourites->layout();
+    for (QToolButton *old : m_favourites->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly)) {
+        layout->removeWidget(old);
+        delete old;
+    }
+    const int idCol = rows.fieldIndex(QStringLiteral("mod_id"));
+    const int tickCol = rows.fieldIndex(QStringLiteral("t"));
+    if (idCol < 0 || tickCol < 0)
+        return;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        if (rows.value(row, tickCol).toInt() == 0)
+            continue;
+        const int moduleNo = rows.value(row, idCol).toString().trimmed().toInt();
+        for (int i = 1; i < m_buttonBar->count(); ++i) {
+            for (QToolButton *source : m_buttonBar->widget(i)->findChildren<QToolButton *>()) {
+                // Only items the user may open: no rights row, no favourite.
+                if (source->property(kTag).toInt() != moduleNo
+                    || source->property("hasChildren").toBool() || !source->isEnabled())
+                    continue;
+                auto *button = new QToolButton(m_favourites);
+                button->setText(source->text());
+                button->setIcon(source->icon());
+                button->setToolTip(source->toolTip());
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                button->setAutoRaise(true);
+                button->setProperty(kTag, moduleNo);
+                button->setStyleSheet(source->styleSheet());
+                connect(button, &QToolButton::clicked, this,
+                        [this, moduleNo] { ui::guarded([this, moduleNo] { MenuClick(moduleNo); }); });
+                layout->addWidget(button);
+            }
+        }
+    }
+}
+
+void TMainForm::openFavouritesEditor()
+{
+    m_hintPanel->setFocus();
+    if (!m_cy)
+        m_cy = new tfrm_cy(this);
+    m_cy->Prepare(G_record());
+    if (m_cy->exec() != QDialog::Accepted)
+        return;
+    zarvo::Dataset rows;
+    if (opensql(rows, QStringLiteral("211"), favouritesEditorSql(G_UserId())))
+        LoadFavourites(rows);
+}
+
+void TMainForm::openHelp()
+{
+    const QString file = QDir(m_folder).filePath(QStringLiteral("help/index.html"));
+    if (QFileInfo::exists(file))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TMainForm::startCalculator()
+{
+    if (m_calc && m_calc->state() != QProcess::NotRunning)
+        return;   // ours still runs
+    const QString setting = IniFile(settingsFilePath(m_folder))
+                                .readString(QStringLiteral("SYS"), QStringLiteral("Calculator"), QString());
+    QStringList words = QProcess::splitCommand(setting);
+    if (words.isEmpty()) {
+        DISPINFO(QStringLiteral("未設定計算器"), 5);
+        return;
+    }
+    delete m_calc;
+    m_calc = new QProcess(this);
+    const QString program = words.takeFirst();
+    m_calc->start(program, words);
+}
+
+void TMainForm::openSettings()
+{
+    tfrm_set dialog(this);
+    dialog.LoadSettings(settingsFilePath(m_folder));
+    dialog.exec();
+}
+
+void TMainForm::openThemes()
+{
+    TFrm_skin dialog(m_folder, userSettingsPath(), this);
+    dialog.ListSkins();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString sheet;
+    if (readSkin(QDir(m_folder).filePath(dialog.chosen()), &sheet))
+        qApp->setStyleSheet(sheet);   // every window, also those opened later
+}
+
+void TMainForm::sendMessage()
+{
+    TFrm_SendMail dialog(this);
+    dialog.initsql(m_reporter.logView ? m_reporter.logView->toPlainText() : QString());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (m_reporter.send)
+        m_reporter.send(dialog.subject(), dialog.files(), dialog.text());
+    else
+        TThread_email::post(loadMailSettings(settingsFilePath(m_folder)), dialog.subject(),
+                            dialog.files(), dialog.text());
+}
+
+void TMainForm::showAbout()
+{
+    QDialog box(this, Qt::Dialog | Qt::FramelessWindowHint);
+    box.setObjectName(QStringLiteral("AboutBox"));
+    auto *about = new ui::TFrm_Sys_Loading(ui::ResourceLibrary::defaultPath(m_folder), &box);
+    about->setWindowFlags(Qt::Widget);
+    about->move(0, 0);
+    about->ShowAbout(G_CheckPXLN() + QLatin1Char('.') + G_VER());
+    box.setFixedSize(about->size());
+    about->show();
+    box.exec();
+}
+
+void TMainForm::DeviceChanged(bool arrived)
+{
+    if (arrived && g_net()) {
+        QPalette palette = m_chatPanel->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        m_chatPanel->setPalette(palette);
+    }
+}
+
+void TMainForm::pollVolumes()
+{
+    QSet<QString> now;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
+        now.insert(volume.rootPath());
+    const bool arrived = !(now - m_volumes).isEmpty();
+    const bool removed = !(m_volumes - now).isEmpty();
+    m_volumes = now;
+    if (arrived)
+        DeviceChanged(true);
+    else if (removed)
+        DeviceChanged(false);
+}
+
+void TMainForm::installErrorHandler()
+{
+    m_reporter.programFolder = m_folder;
+    m_reporter.settingsPath = settingsFilePath(m_folder);
+    ui::setUnhandledErrorHandler([this](const QString &className, const QString &message) {
+        m_reporter.AppException(className, message);
+    });
+}
+
+bool TMainForm::event(QEvent *event)
+{
+    // Hints go to the first panel, not over the whole status bar.
+    if (event->type() == QEvent::StatusTip) {
+        m_hintPanel->setText(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 } // namespace zarvo::shell

@@ -2,6 +2,7 @@
 // The main window TMainForm: the MDI parent of the module windows, the module menu and the
 // button bar, the status bar, MenuClick and its dispatch, log-off and closing.
 
+#include "errorreport.h"
 #include "menumodel.h"
 #include "shellsettings.h"
 
@@ -11,6 +12,8 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -61,6 +64,36 @@ public:
     QLabel *accountSetPanel() const { return m_accountPanel; }
     QLabel *mainPanel() const { return m_mainPanel; }
     QLabel *linkImage() const { return m_linkImage; }
+    QLabel *hintPanel() const { return m_hintPanel; }
+    QLabel *chatPanel() const { return m_chatPanel; }
+    QWidget *favouritesSection() const { return m_favourites; }
+    // The File menu's items by their text ("&4 計 算 器"); the hidden "收縮工具" too.
+    QAction *fileAction(const QString &text) const;
+
+    // ---- favourites ---------------------------------------------------------------------------
+    // Section 0 from rows with mod_id and t: a copy of every enabled button-bar item of a ticked
+    // module.
+    void LoadFavourites(const zarvo::Dataset &rows);
+    // "常用設定": the editor (made once), then section 0 again.
+    void openFavouritesEditor();
+    class tfrm_cy *favouritesEditor() const { return m_cy; }
+
+    // ---- File menu --------------------------------------------------------------------------------
+    void openHelp();
+    // Starts [SYS] Calculator (program and arguments, no shell) unless ours still runs.
+    void startCalculator();
+    QProcess *calculator() const { return m_calc; }
+    void openSettings();
+    void openThemes();
+    void sendMessage();
+    void showAbout();
+    // Single-machine installation: a newly mounted volume turns the support-chat panel black.
+    void DeviceChanged(bool arrived);
+    void pollVolumes();
+
+    ErrorReporter &errorReporter() { return m_reporter; }
+    // Installs AppException as the application's handler of unexpected errors.
+    void installErrorHandler();
 
     // Settings of the start-up (kept for the log-in dialog, the link image and closing).
     void setSettings(const ShellSettings &settings, const QString &programFolder);
@@ -116,6 +149,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -137,6 +171,13 @@ private:
     QLabel *m_accountPanel = nullptr;
     QLabel *m_mainPanel = nullptr;
     QLabel *m_linkImage = nullptr;
+    QLabel *m_hintPanel = nullptr;
+    QLabel *m_chatPanel = nullptr;
+    QWidget *m_favourites = nullptr;
+    class tfrm_cy *m_cy = nullptr;
+    QPointer<QProcess> m_calc;
+    QSet<QString> m_volumes;
+    ErrorReporter m_reporter;
     QString m_linkAddress;
     QPixmap m_logo;
     TDmServer *m_dmServer = nullptr;

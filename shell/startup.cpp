@@ -61,6 +61,10 @@ void InitSystem(TMainForm &main, TFrm_sys_Global &global, TFrm_Sys_Loading *spla
     const bool checkUpdate = settings.update == 1;
     QString code = settings.updateYw;
     dbgridehshowmodal() = settings.dbgridehshowmodal;
+    gcopyadd() = settings.gcopyadd;
+    gdelete() = settings.gdel;
+    main.errorReporter().logView = global.RichEdit1;
+    main.installErrorHandler();
     {
         // The built-in picture, replaced by LogoPngFileName when that file can be read.
         ResourceLibrary library;

@@ -1,5 +1,6 @@
 #include "vq700.h"
 
+#include "common/dispinfo.h"
 #include "platform/admin/packageentry.h"
 #include "platform/kemo/ui/sysmsg.h"
 #include "windows/posregisters.h"
@@ -38,6 +39,8 @@ const zarvo::package::ModuleTable &VQ700Modules()
 
 void VQProc7(const Trecord &record, QWidget *mainForm)
 {
-    zarvo::package::openModule(VQ700Modules(), record, mainForm,
-                               zarvo::package::UnknownModule::Message);
+    // This package says so as a warning (kind 5).
+    if (!zarvo::package::openModule(VQ700Modules(), record, mainForm,
+                                    zarvo::package::UnknownModule::Ignore))
+        DISPINFO(QStringLiteral("模塊未制作") + QString::number(record.moduleNo), 5);
 }

@@ -3,9 +3,12 @@
 #include "platform/admin/packageentry.h"
 
 #include "common/dispinfo.h"
+#include "windows/stocktakewindows.h"
 #include "windows/u3201.h"
 #include "windows/detailreports.h"
 #include "windows/summaryreports.h"
+#include "windows/u3217.h"
+#include "windows/u3219.h"
 #include "windows/u3299.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
@@ -17,6 +20,10 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3204>(204),
         zarvo::package::mdiWindow<TF3213>(213),
         zarvo::package::mdiWindow<TF3214>(214),
+        zarvo::package::mdiWindow<TF3217>(217),
+        zarvo::package::mdiWindow<TF3218>(218),
+        zarvo::package::mdiWindow<TF3219>(219),
+        zarvo::package::mdiWindow<TF3235>(235),
         zarvo::package::mdiWindow<TF3299>(299),
     };
     return table;

@@ -12,6 +12,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolBar>
@@ -70,7 +72,7 @@ TFrmSysUser::TFrmSysUser(QWidget *parent) : TFrm_Base_List(parent)
 void TFrmSysUser::InitForm(const Trecord &record)
 {
     TFrm_Base_List::InitForm(record);
-    SetBP(1, QStringLiteral("SELECT USER_ID, USER_NAME, BM_ID, T, POS FROM SYS_USER"));
+    SetBP(1, QStringLiteral("SELECT USER_ID, USER_NAME, BM_ID, T, POS, POS_QS FROM SYS_USER"));
     SetBP(4, QStringLiteral("USER_ID"));
     SetBP(9, QStringLiteral("USER_ID"));
     Act_LocateExecute();
@@ -159,6 +161,33 @@ TFrmSysUser_1::TFrmSysUser_1(QWidget *parent) : TFrm_Base_Dialog(parent)
     form->addRow(QStringLiteral("密碼"), Edt_Pass);
     form->addRow(QString(), Chk_T);
     form->addRow(QString(), Chk_Pos);
+    static const char *const posRights[17] = {
+        "收銀", "改單(錢箱/清單/刪行)", "權限3", "權限4", "掛單/取單", "折扣", "查單/當日明細",
+        "權限8", "修改密碼", "練習模式", "積分兌換", "改數量/金額", "終端設置", "會員/儲值",
+        "數據同步", "退貨/負數結算", "離線數據修復"};
+    auto *box = new QGroupBox(QStringLiteral("收銀權限"), Panel());
+    auto *grid = new QGridLayout(box);
+    for (int i = 0; i < 17; ++i) {
+        auto *check = new QCheckBox(QString::fromUtf8(posRights[i]), box);
+        check->setObjectName(QStringLiteral("Chk_PosQs%1").arg(i + 1));
+        check->setEnabled(false);
+        grid->addWidget(check, i / 3, i % 3);
+        Chk_PosQs.append(check);
+    }
+    form->addRow(box);
+    // The till rights count only for cashiers.
+    connect(Chk_Pos, &QCheckBox::toggled, this, [this](bool on) {
+        for (QCheckBox *check : std::as_const(Chk_PosQs))
+            check->setEnabled(on);
+    });
+}
+
+QString TFrmSysUser_1::posRightsText() const
+{
+    QString text;
+    for (const QCheckBox *check : Chk_PosQs)
+        text += QLatin1Char(check->isChecked() ? '1' : '0');
+    return text;
 }
 
 void TFrmSysUser_1::InitForm(const QString &mode, const zarvo::Dataset *list)
@@ -171,6 +200,9 @@ void TFrmSysUser_1::InitForm(const QString &mode, const zarvo::Dataset *list)
         Edt_Bm->setText(list->text(QStringLiteral("BM_ID")));
         Chk_T->setChecked(list->asInteger(QStringLiteral("T")) == 1);
         Chk_Pos->setChecked(list->asInteger(QStringLiteral("POS")) == 1);
+        const QString rights = list->text(QStringLiteral("POS_QS"));
+        for (int i = 0; i < Chk_PosQs.size(); ++i)
+            Chk_PosQs[i]->setChecked(rights.mid(i, 1) == QLatin1String("1"));
         Edt_Pass->setEnabled(false);
     }
 }
@@ -191,25 +223,27 @@ void TFrmSysUser_1::btn_okClick()
     const QString name = Edt_Name->text().trimmed();
     const QString values = quoted(name) + QLatin1Char(',') + quoted(Edt_Bm->text().trimmed())
                            + QLatin1Char(',') + QLatin1String(Chk_T->isChecked() ? "1" : "0")
-                           + QLatin1Char(',') + QLatin1String(Chk_Pos->isChecked() ? "1" : "0");
+                           + QLatin1Char(',') + QLatin1String(Chk_Pos->isChecked() ? "1" : "0")
+                           + QLatin1Char(',') + quoted(posRightsText());
     QString batch;
     if (m_mode == ui::ModeAdd) {
         // The new user gets a rights row for every module, all rights off.
         batch = QStringLiteral("SELECT raiserror('用戶號已存在!') WHERE EXISTS (SELECT 1 FROM "
                                "SYS_USER WHERE USER_ID=%1);\n"
-                               "INSERT INTO SYS_USER (USER_ID, USER_NAME, BM_ID, T, POS, PYM) "
-                               "VALUES (%1,%2,%3);\n"
+                               "INSERT INTO SYS_USER (USER_ID, USER_NAME, BM_ID, T, POS, POS_QS, "
+                               "PYM) VALUES (%1,%2,%3);\n"
                                "INSERT INTO SYS_USER_RIGHT (USER_ID, MOD_ID, dll_id, Reader_all, "
                                "Reader_bm, Reader_me, new, modify, deleted, printed, excel, ot1, "
                                "ot2, ot3) SELECT %1, MOD_ID, MAX(dll_id), '0', '0', '0', '0', '0', "
                                "'0', '0', '0', '0', '0', '0' FROM SYS_USER_RIGHT GROUP BY MOD_ID")
                     .arg(quoted(id), values, quoted(GetPY(name).left(10)));
     } else {
-        batch = QStringLiteral("UPDATE SYS_USER SET USER_NAME=%2, BM_ID=%3, T=%4, POS=%5, PYM=%6 "
-                               "WHERE USER_ID=%1")
+        batch = QStringLiteral("UPDATE SYS_USER SET USER_NAME=%2, BM_ID=%3, T=%4, POS=%5, PYM=%6, "
+                               "POS_QS=%7 WHERE USER_ID=%1")
                     .arg(quoted(id), quoted(name), quoted(Edt_Bm->text().trimmed()),
                          QLatin1String(Chk_T->isChecked() ? "1" : "0"),
-                         QLatin1String(Chk_Pos->isChecked() ? "1" : "0"), quoted(GetPY(name).left(10)));
+                         QLatin1String(Chk_Pos->isChecked() ? "1" : "0"), quoted(GetPY(name).left(10)),
+                         quoted(posRightsText()));
     }
     const QString answer = ExecSql(ModuleKey(), id, m_mode, batch);
     if (answer != QLatin1String("Y"))

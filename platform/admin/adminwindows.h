@@ -6,6 +6,8 @@
 #include "platform/kemo/ui/sysfilter.h"
 #include "platform/kemo/ui/baselist.h"
 
+#include <QVector>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -42,6 +44,9 @@ public:
     QLineEdit *Edt_Pass = nullptr;   // "Add" only: the first password (may stay empty)
     QCheckBox *Chk_T = nullptr;
     QCheckBox *Chk_Pos = nullptr;
+    // The till's rights POS_QS, one box per character (1 sell ... 17 repair the local store).
+    QVector<QCheckBox *> Chk_PosQs;
+    QString posRightsText() const;   // "1"/"0" per box
     QString SavedId;
 
 protected:

@@ -450,12 +450,22 @@ DataReply TDmServer::Private::execSql(Session &session, const AccountSet &set, E
     return reply;
 }
 
-// "T": may the count entry be summarised? One summary per account set and module key at a time:
+// "T": may the count entry be summarised? Only an entry in counting (T = 0), and one summary per
+// account set and module key at a time:
 // the first session to ask holds the key until it saves a batch under that key or under "218"
 // (the gain/loss document the summary writes), ends its session, or ten minutes pass.
 DataReply TDmServer::Private::summaryCheck(Session &session, const AccountSet &set,
                                            const DataRequest &request)
 {
+    // Only an entry still in counting: a full stocktake over nothing counted would book the
+    // whole stock as a loss.
+    ResultSet entry;
+    QString error;
+    if (!set.engine->query(QStringLiteral("SELECT T FROM D8300 WHERE NOID=") + quoted(request.docNo),
+                           &entry, &error))
+        return failure(error);
+    if (entry.rowCount() != 1 || entry.rows.at(0).at(0).toInt() != 0)
+        return answered(QStringLiteral("該盤點錄入單已匯總!"));
     QMutexLocker lock(&locksMutex);
     const QString lockKey = set.name.toUpper() + QLatin1Char('/') + request.key;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -683,6 +693,7 @@ DataReply TDmServer::Private::login(Session &session, const DataRequest &request
         if (answer == QLatin1String("Y"))
             session.loginLogGuid = guid;
     }
+    emit q->loggedIn(set->name);
     return reply;
 }
 

@@ -103,6 +103,8 @@ public:
 
 signals:
     void connectionCountChanged(int count);
+    // A successful log-in to `accountSet` (emitted on the calling thread).
+    void loggedIn(const QString &accountSet);
 
 private:
     struct Private;

@@ -10,9 +10,10 @@
 // Settings (FILE, default zarvod.ini in the program folder or in $ZARVO_HOME), section "server":
 //   DataPort (8601), MsgPort (8602), DataDir (folder "data" beside the settings file),
 //   MaxFrameBytes (64 MiB), NewestVersion (""), AnnounceKey (key of the adapter text in the
-//   log-in announcements).
+//   log-in announcements). Section "BACK": the daily backup of each account set (backup_daily.h).
 // SIGTERM and SIGINT stop it cleanly (exit code 0).
 
+#include "backup_daily.h"
 #include "dmserver.h"
 #include "engine/accountset.h"
 
@@ -142,6 +143,16 @@ int main(int argc, char **argv)
     zarvo::admin::registerAdminProcedures(server);
     if (maxFrame > 0)
         server.setMaxFrameBytes(maxFrame);
+    zarvo::DailyBackupSettings backupSettings = zarvo::readDailyBackupSettings(ini);
+    if (!backupSettings.folder.isEmpty() && QDir::isRelativePath(backupSettings.folder))
+        backupSettings.folder = QDir(configDir).filePath(backupSettings.folder);
+    zarvo::DailyBackup dailyBackup(server, backupSettings);
+    QObject::connect(&dailyBackup, &zarvo::DailyBackup::finished,
+                     [](const QString &set, bool ok, const QString &text) {
+                         std::fprintf(stderr, "zarvod: backup of %s %s: %s\n",
+                                      set.toLocal8Bit().constData(), ok ? "written" : "failed",
+                                      text.toLocal8Bit().constData());
+                     });
 
     if (parser.isSet(createOption)) {
         const QString name = parser.value(createOption);

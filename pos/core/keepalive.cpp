@@ -83,7 +83,7 @@ void TThread_Net::runRound()
         return;
     TcpCommandClient &client = G_DBTCP();
     const QDateTime last = G_JMPTIME().get();
-    if (client.connected() && last.isValid() && last.secsTo(m_clock()) <= 30)
+    if (client.connected() && last.isValid() && last.msecsTo(m_clock()) <= 30000)
         return;
     if (g_jx()) {
         const QString address = getserver(QStringLiteral("重新解析"), false);

@@ -20,6 +20,7 @@
 #include "platform/kemo/globals.h"
 #include "platform/kemo/params.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -356,6 +357,11 @@ void TestShellLogin::adminAddsUserAndRights()
         editor.Edt_Id->setText(QStringLiteral("03"));
         editor.Edt_Name->setText(QStringLiteral("新店員"));
         editor.Edt_Pass->setText(QStringLiteral("pw03"));
+        // A cashier who may sell and repair the till's local store.
+        editor.Chk_Pos->setChecked(true);
+        QCOMPARE(editor.Chk_PosQs.size(), 17);
+        editor.Chk_PosQs[0]->setChecked(true);
+        editor.Chk_PosQs[16]->setChecked(true);
         editor.ClickOk();
         QVERIFY2(editor.result() == QDialog::Accepted, qPrintable(allMessages()));
     }
@@ -368,6 +374,11 @@ void TestShellLogin::adminAddsUserAndRights()
                                    "AND R.Reader_all='1') AS R FROM SYS_USER U WHERE "
                                    "U.USER_ID='03'")));
     QCOMPARE(row.text(QStringLiteral("USER_NAME")), QStringLiteral("新店員"));
+    zarvo::Dataset pos;
+    QVERIFY(opensql(pos, QStringLiteral("902"),
+                    QStringLiteral("SELECT POS, POS_QS FROM SYS_USER WHERE USER_ID='03'")));
+    QCOMPARE(pos.asInteger(QStringLiteral("POS")), 1);
+    QCOMPARE(pos.text(QStringLiteral("POS_QS")), QStringLiteral("10000000000000001"));
     QVERIFY(zarvo::verifyPasswordMd5(row.text(QStringLiteral("PASSWORD")),
                                      GetMD5(QStringLiteral("pw03"))));
     QCOMPARE(row.asInteger(QStringLiteral("N")), row.asInteger(QStringLiteral("A")));

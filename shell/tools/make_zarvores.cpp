@@ -1,5 +1,5 @@
 // Draws the pictures and icons of the resource file zarvores.dll into a folder and writes the
-// resource list for rcc: LOAD (splash), LOGIN (log-in dialog), S1..S20 (button-bar sections)
+// resource list for rcc: LOAD (splash), load_pos (the till's splash), LOGIN (log-in dialog), S1..S20 (button-bar sections)
 // and I<module> (module icons).
 
 #include <QApplication>
@@ -72,6 +72,8 @@ int main(int argc, char **argv)
     save(banner(480, 280, QStringLiteral("服裝鞋業零售管理系統"),
                 QStringLiteral("後臺管理 · 進銷存 · 會員 · 應收應付")),
          QStringLiteral("LOAD"));
+    save(banner(450, 300, QStringLiteral("服裝收銀系統"), QStringLiteral("連線 · 離線收銀 · 會員 · 交班")),
+         QStringLiteral("load_pos"));
     save(banner(360, 90, QStringLiteral("用戶登錄"), QStringLiteral("請選擇帳套並輸入用戶及密碼")),
          QStringLiteral("LOGIN"));
     const QColor palette[] = {QColor(0x2e, 0x7d, 0x32), QColor(0x15, 0x65, 0xc0),

@@ -269,6 +269,7 @@ void TestMemberList::consumptionDetails()
         names << rows->value(r, QStringLiteral("WL_NAME")).toString();
     QCOMPARE(names.count(QStringLiteral("【滿額折現金】")), 1);
     QCOMPARE(names.count(QStringLiteral("樣品長褲")), 2);
+    QCOMPARE(rows->value(2, QStringLiteral("NOID")).toString(), QStringLiteral("00100000002"));
     QCOMPARE(details->DBGridEh->FooterDisplay(QStringLiteral("STOT")), QStringLiteral("4"));
     QCOMPARE(details->DBGridEh->FooterSum(QStringLiteral("SMONEY")).toString(), QStringLiteral("340"));
     // Size slots above G_CM are hidden; titles follow the current row's group.
@@ -353,8 +354,9 @@ void TestMemberList::entry()
     if (title.isEmpty()) {
         QCOMPARE(area->subWindowList().size(), 0);
         const QString message = QStringLiteral("模塊未制作") + QString::number(module);
+        QCOMPARE(m_env.shown.size(), 2);
+        QCOMPARE(m_env.shown.at(0).kind, 5);
         QCOMPARE(m_env.texts(), (QStringList{message, message}));
-        QCOMPARE(m_env.shown.size(), 0);
         return;
     }
     // Each call makes a new window.
@@ -394,6 +396,13 @@ void TestMemberList::screenshots()
     list->btn_click(4);
     QApplication::processEvents();
     QVERIFY(screenshot(list.get(), QStringLiteral("member-list-week.png")));
+    // Level and status are centred.
+    zarvo::ui::TDBGridEh *grid = list->DBGridEh();
+    for (const char *field : {"G", "T_N"})
+        QCOMPARE(grid->model()->index(0, grid->ColumnOf(QLatin1String(field)))
+                     .data(Qt::TextAlignmentRole)
+                     .toInt(),
+                 int(Qt::AlignCenter));
     zarvo::Dataset *ds = list->AdoQry_Main();
     QVERIFY(ds->locate(QStringLiteral("VIPID"), QStringLiteral("B0107")));
     TF3701_1 *editor = list->EditorWindow();

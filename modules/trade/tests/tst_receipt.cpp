@@ -824,8 +824,10 @@ void TestReceipt::moduleEntry_data()
     QTest::newRow("201 opens") << 201 << false << false << "" << true;
     QTest::newRow("217 one warehouse") << 217 << true << false << transfer << false;
     QTest::newRow("219 one warehouse") << 219 << true << false << transfer << false;
-    QTest::newRow("217 one for the user") << 217 << false << true << "" << false;
-    QTest::newRow("218 one warehouse") << 218 << true << false << "" << false;
+    QTest::newRow("217 one for the user") << 217 << false << true << "" << true;
+    QTest::newRow("219 opens") << 219 << false << false << "" << true;
+    QTest::newRow("218 one warehouse") << 218 << true << false << "" << true;
+    QTest::newRow("235 one warehouse") << 235 << true << false << "" << true;
     QTest::newRow("256 one warehouse") << 256 << true << false << spread << false;
     QTest::newRow("256 one for the user") << 256 << false << true << spread << false;
     QTest::newRow("205 unlisted") << 205 << false << false << "" << false;
@@ -846,7 +848,7 @@ void TestReceipt::moduleEntry()
     G_CKCOUNT_R() = oneForUser;
     if (opens) {
         whenModal([] {
-            if (auto *f = qobject_cast<TF3201F *>(QApplication::activeModalWidget()))
+            if (auto *f = qobject_cast<TFrm_Sys_Filter *>(QApplication::activeModalWidget()))
                 f->ClickCancel();
         });
     }
@@ -858,11 +860,11 @@ void TestReceipt::moduleEntry()
     if (opens) {
         QMdiSubWindow *sub = zarvo::package::findModuleWindow(&main, module);
         QVERIFY(sub);
-        auto *list = qobject_cast<TF3201 *>(sub->widget());
+        auto *list = qobject_cast<TFrm_Base_Outer *>(sub->widget());
         QVERIFY(list);
         QCOMPARE(zarvo::package::windowTag(list), module);
-        QCOMPARE(list->ModuleKey(), QStringLiteral("201"));
-        QVERIFY(list->Entry() && list->FilterDialog());
+        QCOMPARE(list->ModuleKey(), QString::number(module));
+        QVERIFY(list->Editor() && list->Filter());
     }
 }
 

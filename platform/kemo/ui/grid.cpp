@@ -98,6 +98,9 @@ public:
             if (role == Qt::ForegroundRole && fg.isValid())
                 return fg;
         }
+        if (role == Qt::TextAlignmentRole
+            && m_grid->m_centered.contains(fieldOf(index.column()), Qt::CaseInsensitive))
+            return QVariant(Qt::AlignCenter);
         if (role == Qt::BackgroundRole && m_grid->GetCellParams) {
             QColor c;
             m_grid->GetCellParams(index.row(), fieldOf(index.column()), c);
@@ -769,6 +772,14 @@ void TDBGridEh::SetColumnWidth(const QString &field, int pixels)
     const int c = ColumnOf(field);
     if (c >= 0)
         setColumnWidth(c, pixels);
+}
+
+void TDBGridEh::SetColumnCentered(const QString &field, bool on)
+{
+    m_centered.removeAll(field);
+    if (on)
+        m_centered << field;
+    viewport()->update();
 }
 
 void TDBGridEh::SetHideDuplicates(const QString &field, bool on)

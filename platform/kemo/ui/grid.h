@@ -50,6 +50,8 @@ public:
 
     // A column that shows a value only where it differs from the row above.
     void SetHideDuplicates(const QString &field, bool on);
+    // A column whose cells are centred.
+    void SetColumnCentered(const QString &field, bool on);
 
     // Several rows selected at once (Ctrl/Shift with the mouse or the arrows).
     void SetMultiSelect(bool on);
@@ -178,6 +180,7 @@ private:
     QStringList m_readOnly;
     QStringList m_buttonColumns;
     QStringList m_hideDuplicates;
+    QStringList m_centered;
     bool m_editable = false;
     int m_disabled = 0;
     bool m_syncing = false;

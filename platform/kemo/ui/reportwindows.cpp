@@ -295,6 +295,7 @@ void TFrm_Report_Summary::FormatColumns()
                 grid->SetColumnTitle(field, QStringLiteral("尺碼|-"));
         }
         grid->SetHideDuplicates(field, RepeatNames.contains(field));
+        grid->SetColumnCentered(field, CentredNames.contains(field));
         if (FooterNames.contains(field))
             footers << field;
         grid->SetColumnVisible(field, field != QStringLiteral("碼"));

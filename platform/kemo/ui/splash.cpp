@@ -4,24 +4,27 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
 #include <QScreen>
 #include <QThread>
 
 namespace zarvo::ui {
 
-TFrm_Sys_Loading::TFrm_Sys_Loading(const QString &resourceFile, QWidget *parent)
+TFrm_Sys_Loading::TFrm_Sys_Loading(const QString &resourceFile, QWidget *parent,
+                                   const QString &picture, QSize size)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Frm_Sys_Loading"));
-    resize(480, 280);
+    resize(size);
     m_picture = new QLabel(this);
     m_picture->setGeometry(rect());
     {
         ResourceLibrary library;
         if (library.load(resourceFile)) {
-            const QPixmap load = library.picture(QStringLiteral("LOAD"));
+            const QPixmap load = library.picture(picture);
             if (!load.isNull()) {
-                m_picture->setPixmap(load.scaled(size()));
+                m_picture->setPixmap(load.scaled(this->size()));
                 m_hasPicture = true;
             }
         }   // the library is released at once
@@ -29,16 +32,17 @@ TFrm_Sys_Loading::TFrm_Sys_Loading(const QString &resourceFile, QWidget *parent)
     if (!m_hasPicture)
         m_picture->setStyleSheet(QStringLiteral("background:#2f5f9f;"));
     m_step = new QLabel(QStringLiteral("......."), this);
-    m_step->setGeometry(100, 210, 370, 20);
+    const int bottom = height() - 70;
+    m_step->setGeometry(100, bottom, width() - 110, 20);
     m_step->setStyleSheet(QStringLiteral("color:white;"));
     m_loading = new QLabel(QStringLiteral("正在裝入："), this);
-    m_loading->setGeometry(20, 235, 80, 20);
+    m_loading->setGeometry(20, bottom + 25, 80, 20);
     m_loading->setStyleSheet(QStringLiteral("color:white;"));
     m_bar = new QLabel(QStringLiteral(">>>>>>>>>>>>>>>>>>>>"), this);
-    m_bar->setGeometry(100, 235, 370, 20);
+    m_bar->setGeometry(100, bottom + 25, width() - 110, 20);
     m_bar->setStyleSheet(QStringLiteral("color:#c0c0c0;"));
     m_progress = new QLabel(this);
-    m_progress->setGeometry(100, 235, 370, 20);
+    m_progress->setGeometry(100, bottom + 25, width() - 110, 20);
     m_progress->setStyleSheet(QStringLiteral("color:red;"));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
@@ -56,10 +60,34 @@ void TFrm_Sys_Loading::SetStep(int step, const QString &text)
 
 void TFrm_Sys_Loading::ShowAbout(const QString &versionText)
 {
-    m_loading->setText(QStringLiteral("版本："));
-    m_step->setText(versionText);
+    m_step->hide();
+    m_loading->hide();
     m_bar->hide();
     m_progress->hide();
+    m_picture->setFrameStyle(QFrame::Box | QFrame::Plain);
+    const QString white = QStringLiteral("color:white;");
+    int y = 180;
+    for (const auto &[caption, value] :
+         {std::pair{QStringLiteral("軟件名稱："), QStringLiteral("Fenmar進銷存")},
+          std::pair{QStringLiteral("軟件版本："), versionText}}) {
+        auto *label = new QLabel(caption, this);
+        label->setObjectName(caption == QStringLiteral("軟件名稱：") ? QStringLiteral("AboutName")
+                                                                  : QStringLiteral("AboutVersion"));
+        label->setGeometry(20, y, 90, 20);
+        label->setStyleSheet(white);
+        auto *text = new QLabel(value, this);
+        text->setObjectName(label->objectName() + QStringLiteral("Text"));
+        text->setGeometry(110, y, 350, 20);
+        text->setStyleSheet(white);
+        y += 26;
+    }
+    // Esc or the close button closes the box (or the dialog that holds it).
+    auto *close = new QPushButton(QStringLiteral("關閉"), this);
+    close->setObjectName(QStringLiteral("AboutClose"));
+    close->setGeometry(width() - 90, height() - 34, 80, 26);
+    connect(close, &QPushButton::clicked, this, [this] { window()->close(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] { window()->close(); });
 }
 
 QString TFrm_Sys_Loading::stepText() const { return m_step->text(); }

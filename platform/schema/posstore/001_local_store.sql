@@ -110,7 +110,7 @@ CREATE TABLE D1800 (
   PP varchar(20),
   PYM varchar(20),
   PFJ numeric(18,4) NOT NULL DEFAULT 0,
-  I integer NOT NULL DEFAULT 0,
+  I integer,
   cla integer NOT NULL DEFAULT 0,
   clazk numeric(18,4) NOT NULL DEFAULT 0,
   F1 numeric(18,4) NOT NULL DEFAULT 0,

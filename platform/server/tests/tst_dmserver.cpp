@@ -523,6 +523,20 @@ void TestDmServer::summaryLock()
 {
     Session a = loggedInSession();
     Session b = loggedInSession();
+    QCOMPARE(m_server->handle(a, execSql(QStringLiteral("235"), QStringLiteral("E"),
+                                         QStringLiteral("E"),
+                                         QStringLiteral("INSERT INTO D8300 (NOID, T, CK_ID) VALUES "
+                                                        "('2601050001', 0, '01'), ('1', 0, '01'), "
+                                                        "('2601050002', 1, '01')")))
+                 .answer,
+             QStringLiteral("Y"));
+    // Only an entry in counting may be summarised.
+    for (const char *noid : {"2601050002", "NONE"}) {
+        QCOMPARE(m_server->handle(a, execSql(QStringLiteral("235"), QLatin1String(noid),
+                                             QStringLiteral("T"), QString()))
+                     .answer,
+                 QStringLiteral("該盤點錄入單已匯總!"));
+    }
     const DataRequest t = execSql(QStringLiteral("235"), QStringLiteral("2601050001"),
                                   QStringLiteral("T"), QString());
     QCOMPARE(m_server->handle(a, t).answer, QStringLiteral("Y"));

@@ -61,6 +61,8 @@ public:
     bool started() const { return bool(m_server); }
 
     TestAccountSet &set() { return *m_set; }
+    // The server module in process (a second session for tests of concurrent users).
+    zarvo::TDmServer &server() { return *m_server; }
     QVariant scalar(const QString &sql) { return m_set->scalar(sql); }
     int count(const QString &sql) { return m_set->scalar(sql).toInt(); }
     QString run(const QString &batch) { return m_set->run(batch); }

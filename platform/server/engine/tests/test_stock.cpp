@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <functional>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <thread>
@@ -84,6 +85,8 @@ private slots:
     void directStockWritesChecked();
     void brokenCheckRefusesBatch();
     void checkReadsTouchedRowsOnly();
+    void saveViewsReadOneDocument_data();
+    void saveViewsReadOneDocument();
     void groupedSavesKeepTheirOwnAnswers();
     void pseudoGoodsMoveNothing();
     void movingAverageCost();
@@ -407,6 +410,35 @@ void TestStock::checkReadsTouchedRowsOnly()
 // Saves handed in by many threads at once share commits; each keeps its own answer: a refused
 // one (negative stock, a duplicate number, a batch that reaches for the group's savepoint) leaves
 // nothing, the others are all stored, and a batch with a temporary table runs alone.
+// The views that a save reads for its own document find its lines by the index on NOID, never
+// by reading the lines of every document.
+void TestStock::saveViewsReadOneDocument_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::newRow("receipt barcodes") << QStringLiteral("V1809");
+    QTest::newRow("transfer stock rows") << QStringLiteral("V_D8303A");
+}
+
+void TestStock::saveViewsReadOneDocument()
+{
+    QFETCH(QString, view);
+    ResultSet rs;
+    QString error;
+    QVERIFY2(m_set->engine().query(QStringLiteral("EXPLAIN QUERY PLAN SELECT * FROM %1 V WHERE "
+                                                  "V.NOID = 'R1'").arg(view),
+                                   &rs, &error),
+             qPrintable(error));
+    QStringList details;
+    for (int i = 0; i < rs.rowCount(); ++i)
+        details << rs.value(i, QStringLiteral("detail")).toString();
+    const QString text = details.join(QStringLiteral(" | "));
+    QVERIFY2(text.contains(QStringLiteral("USING INDEX IX_D8")), qPrintable(text));
+    static const QRegularExpression lineScan(QStringLiteral("^SCAN (A|B|D8\\w*)\\b"));
+    for (const QString &d : std::as_const(details))
+        QVERIFY2(!lineScan.match(d).hasMatch(),
+                 qPrintable(text));
+}
+
 void TestStock::groupedSavesKeepTheirOwnAnswers()
 {
     stockUp();

@@ -1,0 +1,183 @@
+// The till from its start to the log-in dialog and an offline log-in to the ready main window,
+// on a local store of 100,000 styles and 1,000,000 barcodes, beside a bare Qt program that opens
+// one window and the same store (same pragmas), in one run.
+
+#include "pos/core/instancelock.h"
+#include "pos/core/posapp.h"
+#include "pos/store/localstore.h"
+#include "pos/ui/posdialogs.h"
+#include "pos/ui/posmainform.h"
+
+#include "common/dispinfo.h"
+#include "common/inifile.h"
+#include "platform/kemo/ui/splash.h"
+#include "platform/server/engine/password.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace {
+
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+void exec(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        qFatal("bench_pos_start: %s", error);
+    }
+}
+
+// The program folder: ZARVOZ filled once, ZARVO.DLL of a network till with this terminal's key.
+void prepare()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QDir dir(folder().path());
+    qputenv("ZARVO_HOME", dir.path().toLocal8Bit());
+    QFile::copy(QStringLiteral(ZARVO_BIN_DIR "/ZARVOZBACK"), dir.filePath(QStringLiteral("ZARVOZBACK")));
+    QFile::copy(QStringLiteral(ZARVO_BIN_DIR "/zarvores.dll"), dir.filePath(QStringLiteral("zarvores.dll")));
+    QString error;
+    if (!zarvo::pos::LocalStore::copyStore(dir.filePath(QStringLiteral("ZARVOZBACK")),
+                                           dir.filePath(QStringLiteral("ZARVOZ")), &error))
+        qFatal("bench_pos_start: %s", qPrintable(error));
+    zarvo::IniFile ini(dir.filePath(QStringLiteral("ZARVO.DLL")));
+    ini.writeInteger(QStringLiteral("sys"), QStringLiteral("NET"), 0);
+    ini.writeString(QStringLiteral("POS"), QStringLiteral("macaddress"), QStringLiteral("K101"));
+
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(dir.filePath(QStringLiteral("ZARVOZ"))).constData(), &db);
+    exec(db, "PRAGMA journal_mode=WAL; BEGIN");
+    sqlite3_stmt *style = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO D1800 (K_ID, WL_NAME, M_ID, PYM, PFJ) VALUES (?, ?, '01', ?, 199)",
+                       -1, &style, nullptr);
+    sqlite3_stmt *code = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO D1809 (WL_ID, K_ID, M_INDEX, TM) VALUES (?, ?, ?, ?)", -1, &code,
+                       nullptr);
+    char k[32], w[32], t[40];
+    for (int s = 0; s < 100000; ++s) {
+        snprintf(k, sizeof k, "K%06d", s);
+        sqlite3_bind_text(style, 1, k, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(style, 2, "樣品款式", -1, SQLITE_STATIC);
+        sqlite3_bind_text(style, 3, "YPKS", -1, SQLITE_STATIC);
+        sqlite3_step(style);
+        sqlite3_reset(style);
+        for (int c = 0; c < 2; ++c) {
+            snprintf(w, sizeof w, "%s%02d", k, c);
+            for (int m = 0; m < 5; ++m) {
+                snprintf(t, sizeof t, "%s%d", w, m);
+                sqlite3_bind_text(code, 1, w, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_text(code, 2, k, -1, SQLITE_TRANSIENT);
+                sqlite3_bind_int(code, 3, m);
+                sqlite3_bind_text(code, 4, t, -1, SQLITE_TRANSIENT);
+                sqlite3_step(code);
+                sqlite3_reset(code);
+            }
+        }
+    }
+    sqlite3_finalize(style);
+    sqlite3_finalize(code);
+    const QString hash = zarvo::hashPasswordMd5(zarvo::md5Text(QStringLiteral("pw01")));
+    const QByteArray rows =
+        QStringLiteral("INSERT INTO SYS_USER (USER_ID, USER_NAME, PASSWORD, T, pos_qs) VALUES "
+                       "('01', '收銀甲', '%1', 1, '11111111111111111');"
+                       "INSERT INTO SYS_CO (PARAM) VALUES ('1,1,1,1,1,1,1,1');"
+                       "INSERT INTO D701 (CK_ID, ZD_ID, ZD_NAME, ZD_KEY, db, T) VALUES ('02', '101', '一號機', 'K101', 0, 0);"
+                       "INSERT INTO D1007 (CK_ID, CK_NAME) VALUES ('02', '門市');COMMIT;")
+            .arg(hash)
+            .toUtf8();
+    exec(db, rows.constData());
+    exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    sqlite3_close(db);
+}
+
+void BM_TillStartToReady(benchmark::State &state)
+{
+    prepare();
+    const QString home = folder().path();
+    zarvo::setMessageBoxHandler([](const QString &, int, const QString &) { return QChar('y'); });
+    for (auto _ : state) {
+        zarvo::pos::SingleInstanceLock lock;
+        if (!lock.acquire())
+            state.SkipWithError("another till holds the lock");
+        auto *splash = new zarvo::ui::TFrm_Sys_Loading(home + QStringLiteral("/zarvores.dll"), nullptr,
+                                                      QStringLiteral("load_pos"), QSize(450, 300));
+        splash->show();
+        zarvo::pos::PosApp app(home);
+        zarvo::pos::TMainForm main(app);
+        QString error;
+        if (!app.InitSystem([splash](int n, const QString &t) { splash->SetStep(n, t); }, &error))
+            state.SkipWithError(qPrintable(error));
+        delete splash;
+        bool ready = false;
+        main.runLogin = [&](zarvo::pos::tlogin &dialog) {
+            dialog.show();
+            dialog.EnsureFormCreated();
+            QCoreApplication::processEvents();
+            dialog.usercode->setText(QStringLiteral("01"));
+            dialog.userpassword->setText(QStringLiteral("pw01"));
+            ready = dialog.login(true);
+            return ready;
+        };
+        if (!main.ShowLogin())
+            state.SkipWithError("the offline log-in was refused");
+        main.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(main.Lbl_Terminal->text());
+        main.close();
+    }
+    zarvo::setMessageBoxHandler({});
+}
+BENCHMARK(BM_TillStartToReady)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareQtWindowAndStore(benchmark::State &state)
+{
+    prepare();
+    const QByteArray path = QFile::encodeName(folder().filePath(QStringLiteral("ZARVOZ")));
+    for (auto _ : state) {
+        QMainWindow window;
+        auto *label = new QLabel(&window);
+        window.setCentralWidget(label);
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ZD_ID FROM D701", -1, &stmt, nullptr);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            label->setText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
+        sqlite3_finalize(stmt);
+        window.show();
+        QCoreApplication::processEvents();
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(label->text());
+    }
+}
+BENCHMARK(BM_BareQtWindowAndStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
