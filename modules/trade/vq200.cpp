@@ -3,6 +3,7 @@
 #include "platform/admin/packageentry.h"
 
 #include "common/dispinfo.h"
+#include "windows/salesdocs.h"
 #include "windows/stocktakewindows.h"
 #include "windows/u3201.h"
 #include "windows/detailreports.h"
@@ -16,6 +17,10 @@ const zarvo::package::ModuleTable &VQ200Modules()
     static const zarvo::package::ModuleTable table = {
         // zarvo::package::mdiWindow<TF3nnn>(nnn),
         zarvo::package::mdiWindow<TF3201>(201),
+        zarvo::package::mdiWindow<TF3202>(202),
+        zarvo::package::mdiWindow<TF3211>(211),
+        zarvo::package::mdiWindow<TF3212>(212),
+        zarvo::package::mdiWindow<TF3215>(215),
         zarvo::package::mdiWindow<TF3203>(203),
         zarvo::package::mdiWindow<TF3204>(204),
         zarvo::package::mdiWindow<TF3213>(213),

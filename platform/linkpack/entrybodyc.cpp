@@ -294,6 +294,12 @@ void TFrm_Base_Entry_BodyC::ComputeAmount()
     const zarvo::Decimal amount = zarvo::ui::multiplyDecimal(
         lines->asDecimal(QStringLiteral("SJ")), lines->asInteger(QStringLiteral("STOT")));
     lines->setFieldValue(QStringLiteral("SMONEY"), amount.toString());
+    if (lines->hasField(QStringLiteral("OMONEY")) && lines->hasField(QStringLiteral("ODJ"))) {
+        lines->setFieldValue(QStringLiteral("OMONEY"),
+                             zarvo::ui::multiplyDecimal(lines->asDecimal(QStringLiteral("ODJ")),
+                                                        lines->asInteger(QStringLiteral("STOT")))
+                                 .toString());
+    }
 }
 
 QString TFrm_Base_Entry_BodyC::PickColour(const QString &kId)
@@ -444,6 +450,9 @@ void TFrm_Base_Entry_BodyC::FillLine(const QString &kId, const QString &colId, i
     const QString price = ds.asDecimal(m_docSwitch ? QStringLiteral("CGJ") : QStringLiteral("PFJ"))
                               .toString();
     set(QStringLiteral("SJ"), price);
+    // Lines with a tag price start at it, undiscounted.
+    set(QStringLiteral("ODJ"), price);
+    set(QStringLiteral("ZK"), QStringLiteral("1"));
     if (slot >= 0 && slot <= 9 && lines->hasField(sizeField(slot)))
         set(sizeField(slot), lines->asInteger(sizeField(slot)) + 1);
     ComputeAmount();

@@ -6,6 +6,7 @@
 
 #include "modules/trade/windows/detailreports.h"
 #include "modules/trade/windows/summaryreports.h"
+#include "modules/trade/windows/salesdocs.h"
 #include "modules/trade/windows/u3201_1.h"
 
 #include "platform/kemo/ui/guard.h"
@@ -141,8 +142,20 @@ void TestReportWindows::salesDetailWindow()
     ds->setCurrentRow(1);
     QTRY_COMPARE(grid->ColumnTitle(QStringLiteral("S1")), QStringLiteral("尺碼|M"));
     QVERIFY(!grid->IsColumnVisible(QStringLiteral("S5")));
-    // Sales drill-down windows are not part of this package yet: nothing opens, nothing breaks.
-    report.DBGridEh()->RowDoubleClicked(1);
+    // A sale opens read-only in its entry; a bill opens nothing here.
+    QString shownNoid;
+    zarvo::testutil::whenModalShowing([&](QWidget *w) {
+        if (auto *e = qobject_cast<zarvo::trade::TTradeDocEntry *>(w)) {
+            shownNoid = e->Edit1->text();
+            QVERIFY(e->IsReadOnlyMode());
+            e->ClickCancel();
+        }
+    });
+    ds->setCurrentRow(2);
+    emit report.DBGridEh()->RowDoubleClicked(2);
+    QCOMPARE(shownNoid, QStringLiteral("Q1"));
+    ds->setCurrentRow(11);
+    emit report.DBGridEh()->RowDoubleClicked(11);
     QCOMPARE(m_env.takeShown(), QStringList());
 }
 

@@ -1,5 +1,6 @@
 #include "detailreports.h"
 
+#include "salesdocs.h"
 #include "u3201_1.h"
 
 #include "common/session_globals.h"
@@ -186,20 +187,41 @@ void TDetailReportWindow::InitForm(const Trecord &record)
 
 void TDetailReportWindow::OpenDocument(int type, const QString &noid)
 {
-    // The document windows that exist open read-only; the others are not built yet.
-    QString key;
-    QWidget *window = m_entries.value(type);
-    if (type == 0 && !isSales(m_side)) {
-        key = QStringLiteral("201");
-        if (!window) {
-            window = new TF3201_1(this);
-            m_entries.insert(type, window);
+    // Document type -> the read-only entry of its module; bills (11) need the bill viewer of the
+    // retail package, which does not open from here yet.
+    struct Opener {
+        int type;
+        bool sales;
+        const char *key;
+        zarvo::linkpack::TFrm_Base_Entry_BodyC *(*make)(QWidget *);
+    };
+    static const Opener openers[] = {
+        {0, false, "201", [](QWidget *o) -> zarvo::linkpack::TFrm_Base_Entry_BodyC * {
+             return new TF3201_1(o);
+         }},
+        {2, false, "202", [](QWidget *o) -> zarvo::linkpack::TFrm_Base_Entry_BodyC * {
+             return new TF3202_1(o);
+         }},
+        {10, true, "211", [](QWidget *o) -> zarvo::linkpack::TFrm_Base_Entry_BodyC * {
+             return new TF3211_1(o);
+         }},
+        {12, true, "212", [](QWidget *o) -> zarvo::linkpack::TFrm_Base_Entry_BodyC * {
+             return new TF3212_1(o);
+         }},
+    };
+    for (const Opener &o : openers) {
+        if (o.type != type || o.sales != isSales(m_side))
+            continue;
+        auto *entry = static_cast<zarvo::linkpack::TFrm_Base_Entry_BodyC *>(m_entries.value(type));
+        if (!entry) {
+            entry = o.make(this);
+            m_entries.insert(type, entry);
         }
-        auto *entry = static_cast<TF3201_1 *>(window);
-        entry->SetUserParam(key, UserParam(2), UserParam(3), UserParam(4), UserParam(5),
-                            UserParam(6));
+        entry->SetUserParam(QLatin1String(o.key), UserParam(2), UserParam(3), UserParam(4),
+                            UserParam(5), UserParam(6));
         entry->OpenNoid(noid);
         m_lastOpened = entry;
         RunModal(entry);
+        return;
     }
 }
