@@ -277,9 +277,10 @@ void BM_ConcurrentSavesOverTcp(benchmark::State &state)
     for (auto _ : state) {
         std::atomic<long> saved{0};
         std::atomic<bool> failed{false};
+        std::atomic<int> loggedIn{0};
+        std::atomic<bool> go{false};
         std::vector<std::thread> clients;
-        const auto start = std::chrono::steady_clock::now();
-        const auto stop = start + std::chrono::seconds(kConcurrentSeconds);
+        std::chrono::steady_clock::time_point stop;
         for (int c = 0; c < kClients; ++c) {
             clients.emplace_back([&, c] {
                 TcpCommandClient client(QStringLiteral("127.0.0.1"), server.dataPort());
@@ -288,11 +289,12 @@ void BM_ConcurrentSavesOverTcp(benchmark::State &state)
                 login.call = QStringLiteral("ThrGetLogin");
                 login.args = {QStringLiteral("admin"), md5Text(kPassword), QStringLiteral("test"),
                               QString()};
-                if (channel.call(login, 30000).data.rowCount() != 1) {
+                if (channel.call(login, 60000).data.rowCount() != 1)
                     failed = true;
-                    return;
-                }
-                for (int n = 0; std::chrono::steady_clock::now() < stop; ++n) {
+                ++loggedIn;
+                while (!go)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                for (int n = 0; !failed && std::chrono::steady_clock::now() < stop; ++n) {
                     const DataRequest save = saveRequest(
                         receipt(QStringLiteral("C%1%2").arg(c, 2, 10, QLatin1Char('0'))
                                     .arg(n, 7, 10, QLatin1Char('0')),
@@ -305,6 +307,12 @@ void BM_ConcurrentSavesOverTcp(benchmark::State &state)
                 }
             });
         }
+        // The log-ins (slow hashes) first; the clock runs for the saves alone.
+        while (loggedIn < kClients)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto start = std::chrono::steady_clock::now();
+        stop = start + std::chrono::seconds(kConcurrentSeconds);
+        go = true;
         for (std::thread &t : clients)
             t.join();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;

@@ -3,6 +3,7 @@
 #include "platform/admin/packageentry.h"
 
 #include "common/dispinfo.h"
+#include "windows/salesdocs.h"
 #include "windows/stocktakewindows.h"
 #include "windows/u3201.h"
 #include "windows/u3217.h"
@@ -14,6 +15,10 @@ const zarvo::package::ModuleTable &VQ200Modules()
     static const zarvo::package::ModuleTable table = {
         // zarvo::package::mdiWindow<TF3nnn>(nnn),
         zarvo::package::mdiWindow<TF3201>(201),
+        zarvo::package::mdiWindow<TF3202>(202),
+        zarvo::package::mdiWindow<TF3211>(211),
+        zarvo::package::mdiWindow<TF3212>(212),
+        zarvo::package::mdiWindow<TF3215>(215),
         zarvo::package::mdiWindow<TF3217>(217),
         zarvo::package::mdiWindow<TF3218>(218),
         zarvo::package::mdiWindow<TF3219>(219),

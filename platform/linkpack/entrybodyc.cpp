@@ -285,6 +285,13 @@ void TFrm_Base_Entry_BodyC::AdoQry_MainCalcFields()
         lines->setFieldValue(QStringLiteral("WL_ID"), wl);
 }
 
+bool TFrm_Base_Entry_BodyC::IsBlankLine(int row) const
+{
+    zarvo::Dataset *lines = AdoQry_Main();
+    return lines->hasField(QStringLiteral("K_ID"))
+           && lines->value(row, QStringLiteral("K_ID")).toString().trimmed().isEmpty();
+}
+
 void TFrm_Base_Entry_BodyC::ComputeAmount()
 {
     zarvo::Dataset *lines = AdoQry_Main();
@@ -294,6 +301,12 @@ void TFrm_Base_Entry_BodyC::ComputeAmount()
     const zarvo::Decimal amount = zarvo::ui::multiplyDecimal(
         lines->asDecimal(QStringLiteral("SJ")), lines->asInteger(QStringLiteral("STOT")));
     lines->setFieldValue(QStringLiteral("SMONEY"), amount.toString());
+    if (lines->hasField(QStringLiteral("OMONEY")) && lines->hasField(QStringLiteral("ODJ"))) {
+        lines->setFieldValue(QStringLiteral("OMONEY"),
+                             zarvo::ui::multiplyDecimal(lines->asDecimal(QStringLiteral("ODJ")),
+                                                        lines->asInteger(QStringLiteral("STOT")))
+                                 .toString());
+    }
 }
 
 QString TFrm_Base_Entry_BodyC::PickColour(const QString &kId)
@@ -444,17 +457,15 @@ void TFrm_Base_Entry_BodyC::FillLine(const QString &kId, const QString &colId, i
     const QString price = ds.asDecimal(m_docSwitch ? QStringLiteral("CGJ") : QStringLiteral("PFJ"))
                               .toString();
     set(QStringLiteral("SJ"), price);
+    // Lines with a tag price start at it, undiscounted.
+    set(QStringLiteral("ODJ"), price);
+    set(QStringLiteral("ZK"), QStringLiteral("1"));
     if (slot >= 0 && slot <= 9 && lines->hasField(sizeField(slot)))
         set(sizeField(slot), lines->asInteger(sizeField(slot)) + 1);
     ComputeAmount();
     ApplySizeTitles();
     // The typing goes on in the first size slot.
-    const int row = lines->currentRow();
-    QPointer<zarvo::Dataset> guard = lines;
-    QMetaObject::invokeMethod(this, [this, row, guard] {
-        if (guard && guard->currentRow() == row)
-            DBGridEh()->SetCurrentCell(row, QStringLiteral("S0"));
-    }, Qt::QueuedConnection);
+    DBGridEh()->SetCurrentCellLater(lines->currentRow(), QStringLiteral("S0"));
 }
 
 } // namespace zarvo::linkpack

@@ -6,7 +6,8 @@
 // its size slot; a line of the same goods colour gets the piece), a goods colour (style code
 // followed by colour code) or a style code (then the colour is asked for); the line then gets
 // the goods' names, size labels and price (the purchase price with the document switch on,
-// the tag price otherwise) and SMONEY = STOT × SJ.
+// the tag price otherwise) and SMONEY = STOT × SJ; lines with tag-price columns get ODJ := that
+// price, ZK := 1 and OMONEY = STOT × ODJ.
 // The line query (BP2) must give the fields the grid shows and WL_ID, COL_ID and M0..M9.
 // Typed barcodes (the window's tm dataset, wl_id / TM / M_INDEX): with GKH4_2, when a size
 // slot of a line whose style has the barcode rule "typed" (D1800.TMI = 1) gets a quantity and
@@ -78,6 +79,7 @@ protected:
     // WL_ID (style code followed by colour code) and STOT when the line query has none.
     void AddCalcFields(zarvo::ResultSet &lines) override;
     void AdoQry_MainCalcFields() override;
+    bool IsBlankLine(int row) const override;
 
 private:
     QPointer<zarvo::ui::TLinkEdit> m_ckEdit;

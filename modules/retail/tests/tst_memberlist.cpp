@@ -396,6 +396,13 @@ void TestMemberList::screenshots()
     list->btn_click(4);
     QApplication::processEvents();
     QVERIFY(screenshot(list.get(), QStringLiteral("member-list-week.png")));
+    // Level and status are centred.
+    zarvo::ui::TDBGridEh *grid = list->DBGridEh();
+    for (const char *field : {"G", "T_N"})
+        QCOMPARE(grid->model()->index(0, grid->ColumnOf(QLatin1String(field)))
+                     .data(Qt::TextAlignmentRole)
+                     .toInt(),
+                 int(Qt::AlignCenter));
     zarvo::Dataset *ds = list->AdoQry_Main();
     QVERIFY(ds->locate(QStringLiteral("VIPID"), QStringLiteral("B0107")));
     TF3701_1 *editor = list->EditorWindow();

@@ -165,6 +165,8 @@ void TF3718::InitForm(const Trecord &record)
          {QStringLiteral("-ID ID"), QStringLiteral("VIPF 積分"), QStringLiteral("VIPFM 代金"),
           QStringLiteral("NOTE 說明")},
          m_editor);
+    DBGridEh()->SetColumnCentered(QStringLiteral("VIPF"), true);
+    DBGridEh()->SetColumnCentered(QStringLiteral("VIPFM"), true);
 }
 
 void TF3718::AdoQry_MainAfterOpen()

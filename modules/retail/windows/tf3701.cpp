@@ -396,6 +396,8 @@ void TF3701::InitForm(const Trecord &record)
                 QStringLiteral("VIPM 餘額"), QStringLiteral("VIPFAX 職業"),
                 QStringLiteral("VIPADD 地址"), QStringLiteral("VIPEMAIL 電郵"),
                 QStringLiteral("T_N 狀態"), QStringLiteral("VIPNOTE 備注")});
+    DBGridEh()->SetColumnCentered(QStringLiteral("G"), true);
+    DBGridEh()->SetColumnCentered(QStringLiteral("T_N"), true);
     if (!m_editor) {
         m_editor = new TF3701_1(this);
         SetEditor(m_editor);

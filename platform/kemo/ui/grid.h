@@ -50,6 +50,8 @@ public:
 
     // A column that shows a value only where it differs from the row above.
     void SetHideDuplicates(const QString &field, bool on);
+    // A column whose cells are centred.
+    void SetColumnCentered(const QString &field, bool on);
 
     // Several rows selected at once (Ctrl/Shift with the mouse or the arrows).
     void SetMultiSelect(bool on);
@@ -86,6 +88,10 @@ public:
     // Moves to the next editable cell (Enter); false when at the end of the last row.
     bool MoveOn();
     void SetCurrentCell(int row, const QString &field);
+    // The cell where typing goes on once the edit that chose it has closed (it replaces the
+    // move of Enter), with the focus; applied from the event loop in any case.
+    void SetCurrentCellLater(int row, const QString &field);
+    bool ApplyPendingCell();   // false when none was pending
     QString CurrentField() const;
     int CurrentRow() const;
 
@@ -175,9 +181,12 @@ private:
     QStringList m_readOnly;
     QStringList m_buttonColumns;
     QStringList m_hideDuplicates;
+    QStringList m_centered;
     bool m_editable = false;
     int m_disabled = 0;
     bool m_syncing = false;
+    int m_pendingRow = -1;
+    QString m_pendingField;
     bool m_applyingRemoved = false;
     QList<SortKey> m_sortKeys;
     bool m_titleSort = false;

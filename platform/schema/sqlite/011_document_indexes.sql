@@ -46,105 +46,27 @@ WHERE K.WL_ID = T.WL_ID AND K.CK_ID = T.CK_ID
 -- the condition must reach every branch and its index on NOID, also now that NOID compares
 -- without regard to case: a GROUP BY or a UNION over such a column keeps it out (SQLite only
 -- moves a condition into a GROUP BY or a UNION of columns that compare as bytes), and every save
--- would read all the lines of all documents. Same rows as before: DISTINCT in place of GROUP BY
--- (the grouped columns are the output's or follow from them), and UNION ALL whose second branch
--- leaves out the rows the first one has.
+-- would read all the lines of all documents. Same rows as before: V1809 reads the document's
+-- lines once against the ten size slots (in place of a branch per slot, each grouped), DISTINCT
+-- folding the repeats; V_D8303A is a UNION ALL whose second branch leaves out the rows the first
+-- one has.
 DROP VIEW IF EXISTS V1809;
 CREATE VIEW V1809 AS
-SELECT DISTINCT A.NOID, A.WL_ID, 0 AS mindex, A.K_ID, coalesce(S.PP_KID, '') AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-WHERE S.TMI = 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 0 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS0, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS0, '') END AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S0 <> 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 1 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS1, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS1, '') END AS tm
+SELECT DISTINCT A.NOID, A.WL_ID, N.M AS mindex, A.K_ID,
+  CASE WHEN S.TMI = 0 THEN coalesce(S.PP_KID, '')
+       WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(CASE N.M WHEN 0 THEN G.BS0 WHEN 1 THEN G.BS1 WHEN 2 THEN G.BS2 WHEN 3 THEN G.BS3 WHEN 4 THEN G.BS4 WHEN 5 THEN G.BS5 WHEN 6 THEN G.BS6 WHEN 7 THEN G.BS7 WHEN 8 THEN G.BS8 WHEN 9 THEN G.BS9 END, '')
+                           || coalesce(C.S, '')
+       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '')
+            || coalesce(CASE N.M WHEN 0 THEN G.BS0 WHEN 1 THEN G.BS1 WHEN 2 THEN G.BS2 WHEN 3 THEN G.BS3 WHEN 4 THEN G.BS4 WHEN 5 THEN G.BS5 WHEN 6 THEN G.BS6 WHEN 7 THEN G.BS7 WHEN 8 THEN G.BS8 WHEN 9 THEN G.BS9 END, '') END AS tm
 FROM D8101A A
 INNER JOIN D1800 S ON S.K_ID = A.K_ID
 LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
 LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S1 <> 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 2 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS2, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS2, '') END AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S2 <> 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 3 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS3, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS3, '') END AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S3 <> 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 4 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS4, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS4, '') END AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S4 <> 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 5 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS5, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS5, '') END AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S5 <> 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 6 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS6, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS6, '') END AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S6 <> 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 7 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS7, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS7, '') END AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S7 <> 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 8 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS8, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS8, '') END AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S8 <> 0
-UNION ALL
-SELECT DISTINCT A.NOID, A.WL_ID, 9 AS mindex, A.K_ID,
-  CASE WHEN S.TMI = 3 THEN coalesce(S.PP_KID, '') || coalesce(G.BS9, '') || coalesce(C.S, '')
-       ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '') || coalesce(G.BS9, '') END AS tm
-FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE S.TMI IN (1, 2, 3) AND A.S9 <> 0;
+CROSS JOIN (SELECT 0 AS M UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3
+            UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7
+            UNION ALL SELECT 8 UNION ALL SELECT 9) N
+WHERE (S.TMI = 0 AND N.M = 0)
+   OR (S.TMI IN (1, 2, 3) AND CASE N.M WHEN 0 THEN A.S0 WHEN 1 THEN A.S1 WHEN 2 THEN A.S2 WHEN 3 THEN A.S3 WHEN 4 THEN A.S4 WHEN 5 THEN A.S5 WHEN 6 THEN A.S6 WHEN 7 THEN A.S7 WHEN 8 THEN A.S8 WHEN 9 THEN A.S9 END <> 0);
 
 DROP VIEW IF EXISTS V_D8303A;
 CREATE VIEW V_D8303A AS

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <functional>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <thread>
@@ -432,8 +433,9 @@ void TestStock::saveViewsReadOneDocument()
         details << rs.value(i, QStringLiteral("detail")).toString();
     const QString text = details.join(QStringLiteral(" | "));
     QVERIFY2(text.contains(QStringLiteral("USING INDEX IX_D8")), qPrintable(text));
+    static const QRegularExpression lineScan(QStringLiteral("^SCAN (A|B|D8\\w*)\\b"));
     for (const QString &d : std::as_const(details))
-        QVERIFY2(!d.startsWith(QStringLiteral("SCAN")) || d == QStringLiteral("SCAN V"),
+        QVERIFY2(!lineScan.match(d).hasMatch(),
                  qPrintable(text));
 }
 
