@@ -110,6 +110,39 @@ private:
     QPointer<QMdiArea> m_area;
 };
 
+// A status-bar panel that gives way on narrow screens: its text is cut with "…" (the whole of
+// it in the tooltip) rather than widening the window past the screen.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override
+    {
+        QSize size = QLabel::minimumSizeHint();
+        size.setWidth(std::min(size.width(), fontMetrics().horizontalAdvance(QStringLiteral("MMMM"))));
+        return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect r = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    }
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            setToolTip(text());
+            const bool handled = QLabel::event(e);
+            setToolTip(QString());
+            return handled;
+        }
+        return QLabel::event(e);
+    }
+};
+
 } // namespace
 
 QString dataScope(const zarvo::Dataset &rights)
@@ -139,6 +172,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MDIArea"));
     m_mdi->setViewMode(QMdiArea::SubWindowView);
+    m_mdi->viewport()->installEventFilter(this);
     setCentralWidget(m_mdi);
 
     m_fileMenu = menuBar()->addMenu(QStringLiteral("文件(&0)"));
@@ -207,16 +241,16 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     m_dock->setMinimumWidth(180);
     addDockWidget(Qt::LeftDockWidgetArea, m_dock);
 
-    m_netPanel = new QLabel(this);
+    m_netPanel = new ElidedLabel(this);
     m_netPanel->setObjectName(QStringLiteral("NetStatus"));
-    m_accountPanel = new QLabel(this);
+    m_accountPanel = new ElidedLabel(this);
     m_accountPanel->setObjectName(QStringLiteral("AccountSetPanel"));
-    m_mainPanel = new QLabel(this);
+    m_mainPanel = new ElidedLabel(this);
     m_mainPanel->setObjectName(QStringLiteral("MainPanel"));
-    m_hintPanel = new QLabel(this);
+    m_hintPanel = new ElidedLabel(this);
     m_hintPanel->setObjectName(QStringLiteral("HintPanel"));
     m_hintPanel->setMinimumWidth(160);
-    m_chatPanel = new QLabel(QStringLiteral("點擊QQ咨詢"), this);
+    m_chatPanel = new ElidedLabel(QStringLiteral("點擊QQ咨詢"), this);
     m_chatPanel->setObjectName(QStringLiteral("ChatPanel"));
     m_chatPanel->setCursor(Qt::PointingHandCursor);
     m_chatPanel->installEventFilter(this);
@@ -271,15 +305,27 @@ QString TMainForm::userSettingsPath() const
 void TMainForm::setLogo(const QPixmap &picture)
 {
     m_logo = picture;
-    if (picture.isNull()) {
-        m_mdi->setBackground(QBrush(QColor(0x6d, 0x8f, 0xbf)));
+    paintBackground();
+}
+
+// The picture centred in the work area as it is now, never larger than the picture itself
+// nor than 60% of the area, so it shows whole on small screens too.
+void TMainForm::paintBackground()
+{
+    const QColor colour(0x6d, 0x8f, 0xbf);
+    const QSize area = m_mdi->viewport()->size().expandedTo(QSize(1, 1));
+    if (m_logo.isNull()) {
+        m_mdi->setBackground(QBrush(colour));
         return;
     }
-    QPixmap canvas(1200, 800);
-    canvas.fill(QColor(0x6d, 0x8f, 0xbf));
+    QPixmap canvas(area);
+    canvas.fill(colour);
     {
         QPainter painter(&canvas);
-        const QPixmap scaled = picture.scaled(600, 400, Qt::KeepAspectRatio);
+        const QSize room = QSize(area.width() * 6 / 10, area.height() * 6 / 10).boundedTo(m_logo.size());
+        const QPixmap scaled = room == m_logo.size()
+                                   ? m_logo
+                                   : m_logo.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         painter.drawPixmap((canvas.width() - scaled.width()) / 2,
                            (canvas.height() - scaled.height()) / 2, scaled);
     }
@@ -298,6 +344,8 @@ void TMainForm::setLinkImage(const QPixmap &picture, const QString &address)
 
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_mdi && watched == m_mdi->viewport() && event->type() == QEvent::Resize)
+        paintBackground();
     if (watched == m_chatPanel && event->type() == QEvent::MouseButtonRelease) {
         // Only web addresses; none is built in.
         const QUrl url(IniFile(settingsFilePath(m_folder))

@@ -162,6 +162,7 @@ private:
                     ResourceLibrary &library);
     void setActiveSection(int index);
     void closeChannels();
+    void paintBackground();
 
     ShellSettings m_settings;
     QString m_folder;

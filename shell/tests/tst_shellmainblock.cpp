@@ -10,6 +10,7 @@
 #include "platform/kemo/globals.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QTimer>
@@ -54,6 +55,7 @@ void TestShellMainBlock::startLogInAndClose()
     // A delivered updater replaces the old one at start.
     writeFile(folder.path("zarvoutmp"), "new");
     bool shown = false;
+    bool fits = false;
     QString title;
     whenLoginShows([&](tlogin &dialog) {
         dialog.userBox()->setText(QStringLiteral("01"));
@@ -65,6 +67,17 @@ void TestShellMainBlock::startLogInAndClose()
                 if (auto *main = qobject_cast<TMainForm *>(w); main && main->isVisible()) {
                     shown = true;
                     title = main->windowTitle();
+                    // At 1024x768 the window, its status panels and its background picture fit.
+                    main->showNormal();
+                    main->resize(1024, 768);
+                    QApplication::processEvents();
+                    fits = main->minimumSizeHint().width() <= 1024 && main->width() <= 1024;
+                    if (auto *mdi = main->findChild<QMdiArea *>())
+                        fits = fits
+                               && mdi->background().texture().size() == mdi->viewport()->size();
+                    main->grab().save(QDir(qEnvironmentVariable("ZARVO_TEST_OUTPUT",
+                                                                QDir::tempPath()))
+                                          .filePath(QStringLiteral("main_1024x768.png")));
                     main->close();
                 }
             }
@@ -75,6 +88,7 @@ void TestShellMainBlock::startLogInAndClose()
     QCOMPARE(code, 0);
     QVERIFY2(shown, qPrintable(allMessages()));
     QCOMPARE(title, QStringLiteral("SHOP"));
+    QVERIFY(fits);
     QVERIFY(!QFile::exists(folder.path("zarvoutmp")));
     QVERIFY(QFile::exists(folder.path("zarvou")));
     QVERIFY(!floginflag());

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -32,9 +33,18 @@ QImage banner(int width, int height, const QString &title, const QString &subtit
     gradient.setColorAt(1, QColor(0x5b, 0x9b, 0xd5));
     p.fillRect(image.rect(), gradient);
     p.setPen(Qt::white);
-    p.setFont(cjkFont(std::max(20, height / 6), true));
+    // The title's size follows the picture, made smaller until the whole title fits its width.
+    int titleSize = std::max(20, height / 6);
+    while (titleSize > 10
+           && QFontMetrics(cjkFont(titleSize, true)).horizontalAdvance(title) > width - 40)
+        --titleSize;
+    p.setFont(cjkFont(titleSize, true));
     p.drawText(QRect(20, 10, width - 40, height / 2), Qt::AlignLeft | Qt::AlignVCenter, title);
-    p.setFont(cjkFont(std::max(13, height / 12), false));
+    int subtitleSize = std::max(13, height / 12);
+    while (subtitleSize > 8
+           && QFontMetrics(cjkFont(subtitleSize, false)).horizontalAdvance(subtitle) > width - 40)
+        --subtitleSize;
+    p.setFont(cjkFont(subtitleSize, false));
     p.drawText(QRect(20, height / 2, width - 40, height / 4), Qt::AlignLeft | Qt::AlignTop,
                subtitle);
     return image;
