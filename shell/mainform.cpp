@@ -23,6 +23,7 @@
 #include "platform/kemo/dataaccess.h"
 #include "platform/kemo/params.h"
 #include "platform/kemo/ui/guard.h"
+#include "platform/kemo/ui/setpassword.h"
 #include "platform/kemo/ui/splash.h"
 #include "common/inifile.h"
 #include "platform/kemo/utils.h"
@@ -150,10 +151,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     };
     item("&0 幫    助", QKeySequence(Qt::Key_F1), &TMainForm::openHelp);
     m_logOff = item("&1 登    出", QKeySequence(Qt::CTRL | Qt::Key_L), &TMainForm::LogOff);
-    // The password dialog belongs to the password change; it stays off until that is present.
-    QAction *password = m_fileMenu->addAction(QStringLiteral("&2 密碼更改"));
-    password->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    password->setEnabled(false);
+    item("&2 密碼更改", QKeySequence(Qt::CTRL | Qt::Key_K), &TMainForm::changePassword);
     item("&3 個性設定", QKeySequence(Qt::CTRL | Qt::Key_G), &TMainForm::openSettings);
     item("&4 計 算 器", QKeySequence(Qt::CTRL | Qt::Key_H), &TMainForm::startCalculator);
     item("&5 留    言", QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::sendMessage);
@@ -175,7 +173,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     QAction *roll = new QAction(QStringLiteral("收縮工具"), this);
     roll->setObjectName(QStringLiteral("RollToolPanel"));
     roll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(roll, &QAction::triggered, this, [this] { setToolPanelRolledUp(m_dock->isVisible()); });
+    connect(roll, &QAction::triggered, this, [this] { setToolPanelRolledUp(!m_dock->isHidden()); });
     addAction(roll);
 
     m_linkImage = new QLabel(this);
@@ -741,6 +739,13 @@ void TMainForm::openFavouritesEditor()
     zarvo::Dataset rows;
     if (opensql(rows, QStringLiteral("211"), favouritesEditorSql(G_UserId())))
         LoadFavourites(rows);
+}
+
+void TMainForm::changePassword()
+{
+    ui::tset_password dialog;
+    dialog.SetUserId(G_UserId());
+    dialog.exec();
 }
 
 void TMainForm::openHelp()

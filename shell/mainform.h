@@ -80,6 +80,7 @@ public:
 
     // ---- File menu --------------------------------------------------------------------------------
     void openHelp();
+    void changePassword();
     // Starts [SYS] Calculator (program and arguments, no shell) unless ours still runs.
     void startCalculator();
     QProcess *calculator() const { return m_calc; }

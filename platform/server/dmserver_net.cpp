@@ -122,6 +122,8 @@ void TDmServerConnection::handleFrame(const QStringList &fields)
         s.adapters = deCryptStr(fields.value(4), m_server->d->announcementKeyCopy());
         s.posMark = fields.value(5);
         s.guid = fields.value(6);
+        if (m_messagePort)
+            verifyMessageSession();
         return;
     }
     if (command == QLatin1String("CLOSE")) {
@@ -133,8 +135,9 @@ void TDmServerConnection::handleFrame(const QStringList &fields)
         startDataCall(fields.value(1), fields.value(2));
         return;
     }
-    // Online users and chat (GETUSER, MSG) are not answered here yet; any other command keeps
-    // the session as it is.
+    if (m_messagePort && handleMessageCommand(command, fields))
+        return;
+    // Any other command keeps the session as it is.
 }
 
 void TDmServerConnection::startDataCall(const QString &payload, const QString &callNumber)

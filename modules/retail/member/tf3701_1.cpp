@@ -63,6 +63,7 @@ QString dateText(const TDateEdit *edit)
 TF3701_1::TF3701_1(QWidget *parent) : TFrm_Base_Detail(parent)
 {
     setWindowTitle(QStringLiteral("會員信息管理"));
+    m_a.addField(QStringLiteral("a"));
     auto *grid = new QGridLayout(Panel());
     int row = 0;
     auto put = [&](const QString &label, QWidget *w, int column) {

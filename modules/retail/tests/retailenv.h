@@ -60,19 +60,10 @@ inline void activate(QWidget *w)
     QApplication::processEvents();
 }
 
-// Saves a picture of `w` as docs/screenshots/<name> (in the source tree when ZARVO_SOURCE_DIR is
-// set) and in the test output folder.
+// Saves a picture of `w` as <test output folder>/<name> (copied by hand to docs/screenshots).
 inline bool screenshot(QWidget *w, const QString &name)
 {
-    const QPixmap pixmap = w->grab();
-    bool ok = pixmap.save(QDir(zarvo::testutil::UiTestEnv::outputFolder()).filePath(name));
-    const QByteArray source = qgetenv("ZARVO_SOURCE_DIR");
-    if (!source.isEmpty()) {
-        const QString folder = QString::fromLocal8Bit(source) + QStringLiteral("/docs/screenshots");
-        QDir().mkpath(folder);
-        ok = pixmap.save(QDir(folder).filePath(name)) && ok;
-    }
-    return ok;
+    return w->grab().save(QDir(zarvo::testutil::UiTestEnv::outputFolder()).filePath(name));
 }
 
 } // namespace zarvo::retailtest

@@ -88,6 +88,10 @@ public:
     // Moves to the next editable cell (Enter); false when at the end of the last row.
     bool MoveOn();
     void SetCurrentCell(int row, const QString &field);
+    // The cell where typing goes on once the edit that chose it has closed (it replaces the
+    // move of Enter), with the focus; applied from the event loop in any case.
+    void SetCurrentCellLater(int row, const QString &field);
+    bool ApplyPendingCell();   // false when none was pending
     QString CurrentField() const;
     int CurrentRow() const;
 
@@ -181,6 +185,8 @@ private:
     bool m_editable = false;
     int m_disabled = 0;
     bool m_syncing = false;
+    int m_pendingRow = -1;
+    QString m_pendingField;
     bool m_applyingRemoved = false;
     QList<SortKey> m_sortKeys;
     bool m_titleSort = false;
