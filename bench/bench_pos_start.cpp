@@ -12,7 +12,14 @@
 #include "common/dispinfo.h"
 #include "common/inifile.h"
 #include "platform/kemo/ui/splash.h"
+#include "platform/kemo/dataaccess.h"
+#include "platform/kemo/utils.h"
+#include "platform/server/channel.h"
+#include "platform/server/dmserver.h"
 #include "platform/server/engine/password.h"
+#include "platform/testutil/testaccountset.h"
+
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -244,6 +251,42 @@ void BM_BareBarcodeQuery(benchmark::State &state)
     sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
+// The same scan online, through the server module in this process (reported beside the others).
+void BM_ScanToLineOnline(benchmark::State &state)
+{
+    zarvo::testutil::TestAccountSet set(QStringLiteral("pw"));
+    const QString rows = QStringLiteral(
+        "INSERT INTO D1801 (WL_ID, K_ID, COL_ID) VALUES ('A10001', 'A100', '01');"
+        "INSERT INTO D1809 (WL_ID, M_INDEX, K_ID, TM) VALUES ('A10001', 0, 'A100', 'A100B1');"
+        "INSERT INTO D1802 (WL_ID, CK_ID, K0) VALUES ('A10001', '02', 9);");
+    if (!set.isValid() || set.run(rows) != QLatin1String("Y"))
+        state.SkipWithError("no account set");
+    zarvo::TDmServer server;
+    server.setDataDir(QFileInfo(set.path()).absolutePath());
+    zarvo::setDataChannel(std::make_shared<zarvo::InProcessChannel>(server));
+    zarvo::Dataset login;
+    ThrGetLogin(login, QStringLiteral("admin"), GetMD5(QStringLiteral("pw")), QStringLiteral("test"), QString());
+    ftj() = 0;
+    zarvo::pos::TFrm_Sys_Global global(folder().path());
+    QString error;
+    global.ConnectLocalDb(true, &error);
+    zarvo::pos::PosSession session;
+    session.rights = QStringLiteral("11111111111111111");
+    session.warehouseId = QStringLiteral("02");
+    zarvo::pos::TPosBill bill;
+    bill.setRounding(1, 2);
+    zarvo::pos::TTillInput input(bill, session, global);
+    for (auto _ : state) {
+        if (!input.enter(QStringLiteral("A100B1")).changed)
+            state.SkipWithError("the barcode was not found online");
+        benchmark::DoNotOptimize(bill.totals());
+        if (bill.lines.size() > 50)
+            bill.ResetBill();
+    }
+    zarvo::resetDataChannel();
+}
+BENCHMARK(BM_ScanToLineOnline)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 BENCHMARK(BM_BareBarcodeQuery)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace

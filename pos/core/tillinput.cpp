@@ -1,5 +1,6 @@
 #include "tillinput.h"
 
+#include "poslog.h"
 #include "sysglobal.h"
 
 #include "common/sqlliteral.h"
@@ -128,7 +129,13 @@ InputResult TTillInput::dialog(const QString &text) const
 
 void TTillInput::afterChange()
 {
+    const int known = int(m_bill.ignoredGroups().size());
     m_bill.ApplyThresholdRebate();
+    // A promotion group that can give no reward is logged the first time it is met.
+    const QVector<int> ignored = m_bill.ignoredGroups();
+    for (int i = known; i < ignored.size(); ++i)
+        appendPosLog(m_global.programFolder(),
+                     QStringLiteral("促銷組%1的滿額折現設置無效(門檻不大于0或獎勵小于0),未計算\r\n").arg(ignored.at(i)));
 }
 
 InputResult TTillInput::enter(const QString &text)
