@@ -1,7 +1,10 @@
 // A purchase receipt of 200 lines saved through the entry window's save path (line check, batch
 // building, ExecSql to the server module in process, with the database's stock triggers and
-// checks), beside a bare SQLite transaction that inserts the same 200 line rows into a plain
-// table of the same columns (target: under 5 times the bare transaction).
+// checks), beside the bare prepared writer of bare_sqlite.h storing the head and the same 200 line
+// rows (target: under 5 times the bare transaction). The text form of the bare rows through
+// sqlite3_exec stands beside it for reference only.
+
+#include "bare_sqlite.h"
 
 #include "modules/trade/windows/receiptsql.h"
 #include "modules/trade/windows/u3201_1.h"
@@ -185,7 +188,38 @@ void BM_ReceiptBatchThroughEngine(benchmark::State &state)
 }
 BENCHMARK(BM_ReceiptBatchThroughEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same 200 line rows in one transaction into a plain table without triggers.
+// The head and the same 200 line rows, bound into prepared statements on plain tables.
+void BM_BarePreparedTransaction200(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    zarvo::bench::BarePreparedWriter writer(dir.filePath(QStringLiteral("bare.db")));
+    if (!writer.isValid()) {
+        state.SkipWithError(qPrintable(writer.error()));
+        return;
+    }
+    zarvo::testutil::Document doc;
+    doc.ckId = QStringLiteral("01");
+    doc.partner = QStringLiteral("S01");
+    for (const Line &l : receiptLines()) {
+        zarvo::testutil::DocumentLine line;
+        line.kId = l.kId;
+        line.colId = l.colId;
+        line.qty = {l.qty[0], l.qty[1], l.qty[2], l.qty[3], l.qty[4]};
+        line.price = QStringLiteral("12.5");
+        doc.lines.append(line);
+    }
+    int n = 0;
+    for (auto _ : state) {
+        doc.noid = QStringLiteral("R%1").arg(n++, 9, 10, QLatin1Char('0'));
+        if (!writer.save(doc)) {
+            state.SkipWithError(qPrintable(writer.error()));
+            return;
+        }
+    }
+}
+BENCHMARK(BM_BarePreparedTransaction200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reference only: the same 200 line rows as SQL text through sqlite3_exec.
 void BM_BareSqliteTransaction200(benchmark::State &state)
 {
     QTemporaryDir dir;

@@ -8,6 +8,7 @@ packages=(
   unicode-data bzip2 libfreexl-dev libxlsxwriter-dev libzint-dev
   libbenchmark-dev fonts-noto-cjk
   libarchive-dev
+  xvfb xauth qt6-translations-l10n
   poppler-utils zbar-tools
 )
 missing=()

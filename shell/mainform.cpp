@@ -23,6 +23,7 @@
 #include "platform/kemo/dataaccess.h"
 #include "platform/kemo/params.h"
 #include "platform/kemo/ui/guard.h"
+#include "platform/kemo/ui/setpassword.h"
 #include "platform/kemo/ui/splash.h"
 #include "common/inifile.h"
 #include "platform/kemo/utils.h"
@@ -150,10 +151,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     };
     item("&0 幫    助", QKeySequence(Qt::Key_F1), &TMainForm::openHelp);
     m_logOff = item("&1 登    出", QKeySequence(Qt::CTRL | Qt::Key_L), &TMainForm::LogOff);
-    // The password dialog belongs to the password change; it stays off until that is present.
-    QAction *password = m_fileMenu->addAction(QStringLiteral("&2 密碼更改"));
-    password->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    password->setEnabled(false);
+    item("&2 密碼更改", QKeySequence(Qt::CTRL | Qt::Key_K), &TMainForm::changePassword);
     item("&3 個性設定", QKeySequence(Qt::CTRL | Qt::Key_G), &TMainForm::openSettings);
     item("&4 計 算 器", QKeySequence(Qt::CTRL | Qt::Key_H), &TMainForm::startCalculator);
     item("&5 留    言", QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::sendMessage);
@@ -175,7 +173,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     QAction *roll = new QAction(QStringLiteral("收縮工具"), this);
     roll->setObjectName(QStringLiteral("RollToolPanel"));
     roll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
-    connect(roll, &QAction::triggered, this, [this] { setToolPanelRolledUp(m_dock->isVisible()); });
+    connect(roll, &QAction::triggered, this, [this] { setToolPanelRolledUp(!m_dock->isHidden()); });
     addAction(roll);
 
     m_linkImage = new QLabel(this);
@@ -248,6 +246,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    stopChannelThreads();
     // Module windows go before the server module that their data calls might still use.
     closeAllModuleWindows();
     if (m_dmServer) {
@@ -390,6 +389,27 @@ void TMainForm::InitAfterLogin(const QString &accountSetName, const QString &log
         } catch (const SilentAbort &) {
             // The keep-alive announces again once the channel is back.
         }
+        if (!m_queue)
+            m_queue = new ReceiveQueue(this);
+        if (!m_receiver)
+            m_receiver = std::make_unique<MessageReceiver>(G_IDTcpClient(), *m_queue);
+        if (!m_keepAlive) {
+            m_keepAlive = std::make_unique<KeepAlive>(G_DBTCP(), G_IDTcpClient());
+            QPointer<TMainForm> self(this);
+            m_keepAlive->onStatus = [self](bool lost, const QString &text) {
+                QMetaObject::invokeMethod(qApp, [self, lost, text] {
+                    if (!self)
+                        return;
+                    QPalette palette = self->m_netPanel->palette();
+                    palette.setColor(QPalette::WindowText, lost ? Qt::blue : Qt::black);
+                    self->m_netPanel->setPalette(palette);
+                    self->m_netPanel->setText(text);
+                }, Qt::QueuedConnection);
+            };
+            m_keepAlive->onMessageClientConnected = [this] { m_receiver->ensureRunning(); };
+        }
+        m_keepAlive->start();
+        deliverWaitingMessages(*m_queue, G_UserId());
     }
     m_loggedInOnce = true;
     floginflag() = true;
@@ -611,8 +631,17 @@ void TMainForm::MenuClick(int moduleNo)
 
 // ---- log-off and closing ---------------------------------------------------------------------------
 
+void TMainForm::stopChannelThreads()
+{
+    if (m_keepAlive)
+        m_keepAlive->stop();
+    if (m_receiver)
+        m_receiver->stop();
+}
+
 void TMainForm::closeChannels()
 {
+    stopChannelThreads();
     for (TcpCommandClient *client : {&G_IDTcpClient(), &G_DBTCP()}) {
         if (!client->connected())
             continue;
@@ -741,6 +770,13 @@ void TMainForm::openFavouritesEditor()
     zarvo::Dataset rows;
     if (opensql(rows, QStringLiteral("211"), favouritesEditorSql(G_UserId())))
         LoadFavourites(rows);
+}
+
+void TMainForm::changePassword()
+{
+    ui::tset_password dialog;
+    dialog.SetUserId(G_UserId());
+    dialog.exec();
 }
 
 void TMainForm::openHelp()

@@ -47,24 +47,39 @@ DataReply setPassword(ProcedureCall &call)
     static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
     if (user.isEmpty() || !hex.match(md5).hasMatch())
         return refused(QStringLiteral("密碼格式不正確!"));
-    if (!mayChangePassword(call.engine, call.session.userId, user))
+    bool withOld = false;
+    for (const auto &param : std::as_const(call.params))
+        withOld = withOld || param.first.compare(QLatin1String("@old"), Qt::CaseInsensitive) == 0;
+    const QString oldMd5 = call.value(QStringLiteral("@old")).trimmed().toLower();
+    if (withOld) {
+        // The own password, proven by the old one.
+        if (call.session.userId.compare(user, Qt::CaseInsensitive) != 0)
+            return refused(QStringLiteral("您沒有權限設置此用戶的密碼!"));
+        if (!hex.match(oldMd5).hasMatch())
+            return refused(QStringLiteral("密碼格式不正確!"));
+    } else if (!mayChangePassword(call.engine, call.session.userId, user)) {
         return refused(QStringLiteral("您沒有權限設置此用戶的密碼!"));
+    }
     ResultSet exists;
     QString error;
     // User ids are matched without regard to case, as at log-in.
-    if (!call.engine.query(QStringLiteral("SELECT USER_ID FROM SYS_USER WHERE UPPER(USER_ID)=UPPER(")
+    if (!call.engine.query(QStringLiteral("SELECT USER_ID, PASSWORD FROM SYS_USER WHERE UPPER(USER_ID)=UPPER(")
                                + quotedLiteral(user) + QLatin1Char(')'),
                            &exists, &error))
         return refused(error);
     if (exists.rowCount() != 1)
         return refused(QStringLiteral("用戶不存在: ") + user);
+    const QString storedHash = exists.value(0, QStringLiteral("PASSWORD")).toString();
+    if (withOld && !verifyPasswordMd5(storedHash, oldMd5))
+        return refused(QStringLiteral("舊密碼不正確!"));
     const QString hash = hashPasswordMd5(md5);
     if (hash.isEmpty())
         return refused(QStringLiteral("密碼設置失敗!"));
     const QString stored = exists.value(0, QStringLiteral("USER_ID")).toString();
     const QString answer = call.engine.runBatch(
         QStringLiteral("UPDATE SYS_USER SET PASSWORD=") + quotedLiteral(hash)
-        + QStringLiteral(" WHERE USER_ID=") + quotedLiteral(stored));
+        + QStringLiteral(" WHERE USER_ID=") + quotedLiteral(stored)
+        + (withOld ? QStringLiteral(" AND PASSWORD=") + quotedLiteral(storedHash) : QString()));
     if (answer != QLatin1String("Y"))
         return refused(answer);
     DataReply reply;

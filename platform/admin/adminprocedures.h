@@ -6,6 +6,9 @@
 //     text). Allowed for one's own password, for the administrator, and for a user whose rights
 //     row of the users module (902) has modify = "1". Answers one row (RESULT 'Y'); a refusal
 //     fails the call with its reason.
+//   EXEC SYS_SETPWD @user_id='<user>',@pwd='<new MD5>',@old='<old MD5>'
+//     The caller's own password only, changed when the old one matches the stored hash (checked
+//     and replaced in one step under the account set's lock).
 
 namespace zarvo {
 class TDmServer;

@@ -285,6 +285,13 @@ void TFrm_Base_Entry_BodyC::AdoQry_MainCalcFields()
         lines->setFieldValue(QStringLiteral("WL_ID"), wl);
 }
 
+bool TFrm_Base_Entry_BodyC::IsBlankLine(int row) const
+{
+    zarvo::Dataset *lines = AdoQry_Main();
+    return lines->hasField(QStringLiteral("K_ID"))
+           && lines->value(row, QStringLiteral("K_ID")).toString().trimmed().isEmpty();
+}
+
 void TFrm_Base_Entry_BodyC::ComputeAmount()
 {
     zarvo::Dataset *lines = AdoQry_Main();
@@ -458,12 +465,7 @@ void TFrm_Base_Entry_BodyC::FillLine(const QString &kId, const QString &colId, i
     ComputeAmount();
     ApplySizeTitles();
     // The typing goes on in the first size slot.
-    const int row = lines->currentRow();
-    QPointer<zarvo::Dataset> guard = lines;
-    QMetaObject::invokeMethod(this, [this, row, guard] {
-        if (guard && guard->currentRow() == row)
-            DBGridEh()->SetCurrentCell(row, QStringLiteral("S0"));
-    }, Qt::QueuedConnection);
+    DBGridEh()->SetCurrentCellLater(lines->currentRow(), QStringLiteral("S0"));
 }
 
 } // namespace zarvo::linkpack

@@ -79,6 +79,7 @@ protected:
     // WL_ID (style code followed by colour code) and STOT when the line query has none.
     void AddCalcFields(zarvo::ResultSet &lines) override;
     void AdoQry_MainCalcFields() override;
+    bool IsBlankLine(int row) const override;
 
 private:
     QPointer<zarvo::ui::TLinkEdit> m_ckEdit;

@@ -53,6 +53,8 @@ bool copyDatabase(const QString &source, const QString &target, QString *error)
         closeBoth();
         return false;
     }
+    // The raw copy is transient (only the zip is synced): no journal, no syncs of its own.
+    sqlite3_exec(to, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     // One step: the whole copy is one read transaction of the source.
     sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
     int rc = SQLITE_ERROR;
@@ -118,6 +120,9 @@ bool packFile(const QString &raw, const QString &zip, const QString &entryName,
         *error = archiveText(a.get());
         return false;
     }
+    // Large writes, and no padding of the last block.
+    archive_write_set_bytes_per_block(a.get(), 1 << 20);
+    archive_write_set_bytes_in_last_block(a.get(), 1);
     if (archive_write_open_filename(a.get(), QFile::encodeName(zip).constData()) != ARCHIVE_OK) {
         *error = archiveText(a.get());
         return false;

@@ -84,7 +84,15 @@ void DailyBackup::onLogin(const QString &accountSet)
         }
         m_running.insert(key);
     }
-    m_pool.start([this, key, database, day] { run(key, database, day); });
+    m_pool.start([this, key, database, day] {
+        try {
+            run(key, database, day);
+        } catch (...) {
+            // Nothing may leave a worker thread; the next log-in tries again.
+            QMutexLocker lock(&m_mutex);
+            m_running.remove(key);
+        }
+    });
 }
 
 void DailyBackup::run(const QString &accountSet, const QString &database, const QDate &day)

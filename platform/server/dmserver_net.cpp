@@ -49,6 +49,10 @@ QByteArray resultFrame(const DataReply &reply, const QString &callNumber)
                    callNumber);
 }
 
+// Before a log-in (a few hundred bytes) no frame may be longer or unpack to more than this, so
+// that a packed bomb costs little and its unpacking cannot hold the socket thread.
+constexpr qint64 kPreLoginFrameBytes = 64 * 1024;
+
 // Bytes the socket takes ahead of the frame being handled; a frame may still be longer.
 constexpr qint64 kSocketReadBuffer = 1024 * 1024;
 
@@ -59,7 +63,7 @@ TDmServerConnection::TDmServerConnection(TDmServer *server, QTcpSocket *socket, 
       m_server(server),
       m_socket(socket),
       m_messagePort(messagePort),
-      m_decoder(server->maxFrameBytes()),
+      m_decoder(qMin(server->maxFrameBytes(), kPreLoginFrameBytes), kPreLoginFrameBytes),
       m_session(std::make_unique<Session>(server->newSession(false)))
 {
     socket->setParent(this);
@@ -122,6 +126,8 @@ void TDmServerConnection::handleFrame(const QStringList &fields)
         s.adapters = deCryptStr(fields.value(4), m_server->d->announcementKeyCopy());
         s.posMark = fields.value(5);
         s.guid = fields.value(6);
+        if (m_messagePort)
+            verifyMessageSession();
         return;
     }
     if (command == QLatin1String("CLOSE")) {
@@ -133,8 +139,9 @@ void TDmServerConnection::handleFrame(const QStringList &fields)
         startDataCall(fields.value(1), fields.value(2));
         return;
     }
-    // Online users and chat (GETUSER, MSG) are not answered here yet; any other command keeps
-    // the session as it is.
+    if (m_messagePort && handleMessageCommand(command, fields))
+        return;
+    // Any other command keeps the session as it is.
 }
 
 void TDmServerConnection::startDataCall(const QString &payload, const QString &callNumber)
@@ -187,6 +194,13 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
 void TDmServerConnection::finishDataCall(const QByteArray &unsent, const Session &session)
 {
     m_busy = false;
+    if (session.loggedIn != m_session->loggedIn) {
+        if (session.loggedIn)
+            m_decoder.setLimits(m_server->maxFrameBytes(), 0);
+        else
+            m_decoder.setLimits(qMin(m_server->maxFrameBytes(), kPreLoginFrameBytes),
+                                kPreLoginFrameBytes);
+    }
     *m_session = session;
     if (m_closing) {
         finish();

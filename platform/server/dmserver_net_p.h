@@ -33,6 +33,9 @@ private:
     void writeResult(const DataReply &reply, const QString &callNumber);
     void closeConnection();
     void finish();
+    // Message port (messaging.cpp): the announcement's check, GETUSER and MSG.
+    void verifyMessageSession();
+    bool handleMessageCommand(const QString &command, const QStringList &fields);
 
     TDmServer *m_server;
     QTcpSocket *m_socket;
@@ -43,6 +46,7 @@ private:
     bool m_busy = false;      // a data call of this session runs in the pool
     bool m_closing = false;
     bool m_finished = false;
+    bool m_msgVerified = false;   // message port: announced by a logged-in data session's user
 };
 
 } // namespace zarvo

@@ -18,10 +18,14 @@
 #include "common/inifile.h"
 #include "platform/kemo/dataaccess.h"
 #include "platform/kemo/globals.h"
+#include "platform/kemo/utils.h"
 #include "platform/kemo/ui/basedialog.h"
+#include "platform/kemo/ui/setpassword.h"
 #include "platform/server/backup.h"
+#include "platform/server/dmserver.h"
 
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,6 +105,8 @@ private slots:
     void mail_data();
     void mail();
     void screenshots();
+    void passwordChange_data();
+    void passwordChange();
 
 private:
     bool login();
@@ -169,6 +175,23 @@ void TestShellFrame::fileMenu()
     QCOMPARE(roll->shortcut().toString(), QStringLiteral("Ctrl+W"));
     QVERIFY(!m_main->fileMenu()->actions().contains(roll));
     QCOMPARE(m_main->buttonBar()->itemText(0), QStringLiteral("常用功能"));
+    const bool shown = m_main->buttonDock()->isVisibleTo(m_main.get());
+    roll->trigger();
+    QCOMPARE(m_main->buttonDock()->isVisibleTo(m_main.get()), !shown);
+    roll->trigger();
+    QCOMPARE(m_main->buttonDock()->isVisibleTo(m_main.get()), shown);
+    // The About box: name and version, closed by Esc.
+    bool about = false;
+    whenModal([&] {
+        QWidget *box = QApplication::activeModalWidget();
+        auto *version = box->findChild<QLabel *>(QStringLiteral("AboutVersionText"));
+        about = version && version->text() == G_CheckPXLN() + QLatin1Char('.') + G_VER()
+                && box->findChild<QLabel *>(QStringLiteral("AboutNameText"))->text()
+                       == QStringLiteral("Fenmar進銷存");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    m_main->showAbout();
+    QVERIFY(about);
     QCOMPARE(m_main->chatPanel()->text(), QStringLiteral("點擊QQ咨詢"));
 }
 
@@ -525,6 +548,58 @@ void TestShellFrame::screenshots()
     QVERIFY(QFile::exists(outputFolder() + QStringLiteral("/shell-frame-favourites.png")));
     m_main->closeAllModuleWindows();
     m_main->hide();
+}
+
+void TestShellFrame::passwordChange_data()
+{
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("loginWith");   // the password that logs in afterwards
+    using zarvo::ui::passwordsDifferText;
+    using zarvo::ui::passwordChangeFailedText;
+    using zarvo::ui::passwordChangedText;
+    QTest::newRow("new boxes differ") << "pw01" << "abc" << "abd" << passwordsDifferText() << "pw01";
+    QTest::newRow("wrong old") << "nope" << "abc" << "abc" << passwordChangeFailedText() << "pw01";
+    QTest::newRow("blanks trimmed") << " pw01 " << " abc" << "abc " << passwordChangedText() << "abc";
+    QTest::newRow("empty new") << "abc" << "" << "   " << passwordChangedText() << "";
+    QTest::newRow("back") << "" << "pw01" << "pw01" << passwordChangedText() << "pw01";
+}
+
+void TestShellFrame::passwordChange()
+{
+    QFETCH(QString, old);
+    QFETCH(QString, first);
+    QFETCH(QString, again);
+    QFETCH(QString, message);
+    QFETCH(QString, loginWith);
+    const QString before = m_folder->path("data");
+    messages().clear();
+    zarvo::ui::tset_password dialog;
+    dialog.SetUserId(G_UserId());
+    dialog.oldBox->setText(old);
+    dialog.newBox->setText(first);
+    dialog.againBox->setText(again);
+    dialog.ClickOk();
+    QVERIFY2(hasMessage(message), qPrintable(allMessages()));
+    const bool changed = message == zarvo::ui::passwordChangedText();
+    QCOMPARE(dialog.result() == QDialog::Accepted, changed);
+    if (!changed)
+        QCOMPARE(dialog.oldBox->text(), old);   // values kept
+    // Who logs in now.
+    auto attempt = [&](const QString &password) {
+        zarvo::DataRequest request;
+        request.call = QStringLiteral("ThrGetLogin");
+        request.args = {G_UserId(), GetMD5(password), QStringLiteral("DEMO"), QString()};
+        zarvo::Session session = m_main->dmServer()->newSession(false);
+        const zarvo::DataReply reply = m_main->dmServer()->handle(session, request);
+        m_main->dmServer()->endSession(session);
+        return reply.ok && reply.data.rows.size() == 1;
+    };
+    QVERIFY(attempt(loginWith));
+    if (changed && old.trimmed() != loginWith)
+        QVERIFY(!attempt(old.trimmed()));
 }
 
 QTEST_MAIN(TestShellFrame)

@@ -254,7 +254,7 @@ void TF3704_2::btn_okClick()
         styles << s;
     }
     const QString answer =
-        ExecSql(ModuleKey(), QStringLiteral("AA"), QStringLiteral("Edit"),
+        ExecSql(QStringLiteral("101"), QStringLiteral("AA"), QStringLiteral("Edit"),
                 zarvo::retail::schemeStylesBatch(m_row, m_warehouse, styles), 0xFFFF, false,
                 true, false, true);
     if (answer != QLatin1String("Y"))
@@ -472,7 +472,7 @@ void TF3704_1::SaveData()
         abortAction();
     }
     const QString answer =
-        ExecSql(ModuleKey(), QStringLiteral("AA"), QStringLiteral("Edit"),
+        ExecSql(QStringLiteral("101"), QStringLiteral("AA"), QStringLiteral("Edit"),
                 zarvo::retail::schemeSaveBatch(Warehouse(), scheme), 0xFFFF, false, true, false,
                 true);
     if (answer == QLatin1String("Y")) {
@@ -488,7 +488,7 @@ void TF3704_1::bsSkinButton1Click()
         return;
     if (DISPINFO(QStringLiteral("確定要清空該倉庫所有方案嗎?"), 2) != QLatin1Char('y'))
         return;
-    ExecSql(ModuleKey(), QStringLiteral("AA"), QStringLiteral("Edit"),
+    ExecSql(QStringLiteral("101"), QStringLiteral("AA"), QStringLiteral("Edit"),
             zarvo::retail::schemeClearSql(Warehouse()), 0xFFFF, false, true, false, true);
     FillFlag = 1;
     RefreshData();

@@ -215,6 +215,18 @@ void TestStocktake::gainLossDocument()
     });
     list.Act_AddExecute();
     QCOMPARE(m_env.takeShown(), QStringList{QStringLiteral("1:單據已修改,是否保存?")});
+    // The read-only view of the reports' drill-down.
+    {
+        TF3218_1 view;
+        view.SetUserParam(QStringLiteral("218"));
+        view.OpenNoid(noid);
+        QCOMPARE(view.Mode(), ModeReadOnly);
+        QCOMPARE(view.Edit1->text(), noid);
+        QCOMPARE(view.CK_ID->text(), QStringLiteral("01"));
+        QCOMPARE(view.AdoQry_Main()->rowCount(), 2);
+        QVERIFY(!view.Action("Act_Save")->isVisible());
+        QVERIFY(!view.DBGridEh()->IsEditable());
+    }
     // Deleting the document takes its movement back.
     list.Act_DeleteExecute();
     QCOMPARE(m_env.set().stock("B20001", "01"), before);

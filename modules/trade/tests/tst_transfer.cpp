@@ -210,6 +210,17 @@ void TestTransfer::saveMovesBothWarehousesAndDeleteRestores()
     QCOMPARE(m_env.set().stock("A10001", "02").at(1), 4);
     QVERIFY(!scalar("SELECT EDATE FROM D8303 WHERE NOID=" + n).toString().isEmpty());
 
+    // The read-only view of the reports' drill-down.
+    {
+        TF3217_1 view;
+        view.SetUserParam(QStringLiteral("217"));
+        view.OpenNoid(noid);
+        QCOMPARE(view.Mode(), ModeReadOnly);
+        QCOMPARE(view.CK_ID_IN->text(), QStringLiteral("02"));
+        QCOMPARE(view.AdoQry_Main()->rowCount(), 1);
+        QCOMPARE(view.AdoQry_Main()->asInteger("S1"), 4);
+        QVERIFY(!view.Action("Act_Save")->isVisible());
+    }
     // Deleting puts both rows back.
     list.Act_DeleteExecute();
     QCOMPARE(scalar("SELECT COUNT(*) FROM D8303 WHERE NOID=" + n).toInt(), 0);
@@ -240,9 +251,11 @@ void TestTransfer::sameWarehouseRefused()
     whenModal([&] {
         TF3217_1 *e = list.Entry();
         e->CK_ID_IN->setText(in);
+        QVERIFY(e->CK_ID->isEnabled());
         e->AddLine();
         typeCell(e->DBGridEh(), 0, "K_ID", "A10001");
         typeCell(e->DBGridEh(), 0, "S1", "1");
+        QVERIFY(!e->CK_ID->isEnabled());   // locked with the first line
         e->ClickOk();
         focusIn = e->isVisible() && QApplication::focusWidget() == e->CK_ID_IN;
         noid = e->isVisible() ? QString() : e->Edit1->text();

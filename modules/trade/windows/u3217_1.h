@@ -53,7 +53,7 @@ protected:
     virtual void DataSourceDataChange();
     // The head from the list row (every mode but "Add").
     void FillHeadFromRow();
-    QString HeadQuery() const;
+    virtual QString HeadQuery() const;
     virtual QString OwnKey() const { return QStringLiteral("217"); }
 
 private:

@@ -187,13 +187,25 @@ void TF3219_1::Act_CheckExecute()
     SetAllReceived(false);
 }
 
+QString TF3219_1::HeadQuery() const
+{
+    return zarvo::trade::checkInHeadQuery();
+}
+
 void TF3219_1::Act_SaveExecute()
 {
-    m_received = true;
-    if (AdoQry_Main()->isEditing())
-        AdoQry_Main()->post();
-    DataSourceDataChange();
     TF3217_1::Act_SaveExecute();
+}
+
+void TF3219_1::OkHandling()
+{
+    if (!m_closing) {
+        m_received = true;
+        if (AdoQry_Main()->isEditing())
+            AdoQry_Main()->post();
+        DataSourceDataChange();
+    }
+    TF3217_1::OkHandling();
 }
 
 void TF3219_1::Act_SetColumnExecute()
@@ -215,6 +227,11 @@ void TF3219_1::Act_SetColumnExecute()
 void TF3219_1::Act_QuitExecute()
 {
     m_received = ReceivedTotal() != 0;
+    m_closing = true;
+    struct Reset {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{m_closing};
     TF3217_1::Act_QuitExecute();
 }
 

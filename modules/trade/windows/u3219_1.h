@@ -32,6 +32,10 @@ protected:
     void SetFloatText(const QString &field, const QString &text) override;
     void DataSourceDataChange() override;
     QString OwnKey() const override { return QStringLiteral("219"); }
+    QString HeadQuery() const override;
+    // OK confirms the check-in as "確認" does; the save offered when closing keeps the flag
+    // that closing set.
+    void OkHandling() override;
 
 private:
     qint64 Difference() const;
@@ -39,4 +43,5 @@ private:
     void SetAllReceived(bool shipped);
 
     bool m_received = false;
+    bool m_closing = false;
 };

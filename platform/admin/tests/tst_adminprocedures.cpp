@@ -17,6 +17,8 @@ private slots:
     void initTestCase();
     void setPassword_data();
     void setPassword();
+    void ownPasswordWithOld_data();
+    void ownPasswordWithOld();
 
 private:
     Session logIn(const QString &user, const QString &password);
@@ -123,6 +125,50 @@ void TestAdminProcedures::setPassword()
                           : target == QLatin1String("02") ? QStringLiteral("pw02")
                                                           : QStringLiteral("admin-pw");
     QVERIFY(setPwd(admin, target, md5Text(first)).ok);
+    m_server.endSession(admin);
+}
+
+void TestAdminProcedures::ownPasswordWithOld_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("right old") << "03" << "03" << "pw03" << true;
+    QTest::newRow("wrong old") << "03" << "03" << "pw02" << false;
+    QTest::newRow("old of another user") << "admin" << "03" << "pw03" << false;
+    QTest::newRow("old of another user, users right") << "02" << "03" << "pw03" << false;
+}
+
+void TestAdminProcedures::ownPasswordWithOld()
+{
+    QFETCH(QString, caller);
+    QFETCH(QString, target);
+    QFETCH(QString, old);
+    QFETCH(bool, allowed);
+    const QString password = caller == QLatin1String("admin") ? QStringLiteral("admin-pw")
+                             : caller == QLatin1String("02")  ? QStringLiteral("pw02")
+                                                              : QStringLiteral("pw03");
+    const QString before = m_set->scalar(QStringLiteral("SELECT PASSWORD FROM SYS_USER WHERE "
+                                                        "USER_ID='03'")).toString();
+    Session session = logIn(caller, password);
+    QVERIFY(session.loggedIn);
+    DataRequest request;
+    request.call = QStringLiteral("opensql");
+    request.sql = QStringLiteral("EXEC SYS_SETPWD @user_id='%1',@pwd='%2',@old='%3'")
+                      .arg(target, md5Text(QStringLiteral("changed")), md5Text(old));
+    const DataReply reply = m_server.handle(session, request);
+    QCOMPARE(reply.ok, allowed);
+    const QString after = m_set->scalar(QStringLiteral("SELECT PASSWORD FROM SYS_USER WHERE "
+                                                       "USER_ID='03'")).toString();
+    m_server.endSession(session);
+    if (!allowed) {
+        QCOMPARE(after, before);
+        return;
+    }
+    QVERIFY(verifyPasswordMd5(after, md5Text(QStringLiteral("changed"))));
+    Session admin = logIn(QStringLiteral("admin"), QStringLiteral("admin-pw"));
+    QVERIFY(setPwd(admin, QStringLiteral("03"), md5Text(QStringLiteral("pw03"))).ok);
     m_server.endSession(admin);
 }
 

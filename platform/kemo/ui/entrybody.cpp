@@ -8,6 +8,7 @@
 #include "platform/kemo/globals.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -236,6 +237,34 @@ void Tfrm_Base_Entry_Body::RefreshData()
     if (!m_lines->isEmpty())
         m_lines->first();
     TFrm_Base_Editor::RefreshData();
+    m_headTexts.clear();
+    for (QLineEdit *edit : m_head->findChildren<QLineEdit *>())
+        m_headTexts.insert(edit, edit->text());
+}
+
+bool Tfrm_Base_Entry_Body::HeadModified() const
+{
+    for (QLineEdit *edit : m_head->findChildren<QLineEdit *>()) {
+        auto it = m_headTexts.constFind(edit);
+        if (edit->isEnabled() && !edit->isReadOnly()
+            && (it == m_headTexts.constEnd() || it.value() != edit->text()))
+            return true;
+    }
+    return false;
+}
+
+void Tfrm_Base_Entry_Body::AllCheck()
+{
+    TFrm_Base_Editor::AllCheck();
+    if (m_lines->isEditing())
+        m_lines->post();
+    for (int r = 0; r < m_lines->rowCount(); ++r) {
+        if (!IsBlankLine(r))
+            return;
+    }
+    DISPINFO(QStringLiteral("單據沒有明細,不能保存!"), 5);
+    m_grid->setFocus(Qt::OtherFocusReason);
+    abortAction();
 }
 
 void Tfrm_Base_Entry_Body::OpenNoid(const QString &noid)
@@ -365,7 +394,7 @@ void Tfrm_Base_Entry_Body::SaveHeadData()
 
 void Tfrm_Base_Entry_Body::Act_QuitExecute()
 {
-    if (!IsReadOnlyMode() && m_modified) {
+    if (!IsReadOnlyMode() && (m_modified || HeadModified())) {
         const QChar answer = DISPINFO(QStringLiteral("單據已修改,是否保存?"), 1);
         if (answer == QLatin1Char('y')) {
             ClickOk();

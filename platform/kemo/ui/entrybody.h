@@ -18,6 +18,8 @@
 
 #include "platform/kemo/dataset.h"
 
+#include <QHash>
+
 class QGridLayout;
 class QToolBar;
 
@@ -50,6 +52,8 @@ public:
 
     zarvo::Decimal FooterSum(const QString &field) const { return m_grid->FooterSum(field); }
     bool LinesModified() const { return m_modified; }
+    // A head field typed into since the document was loaded.
+    bool HeadModified() const;
 
     // Lines (the keys call these: Insert, Ctrl+Del/Del, Ctrl+Ins/F1).
     virtual void AddLine();
@@ -59,6 +63,9 @@ public:
     void RefreshData() override;
     void SaveData() override;
     void SaveHeadData() override;
+
+    // A document without lines is refused, whatever key saved it.
+    void AllCheck() override;
 
     virtual void Act_SaveExecute() { ClickOk(); }
     virtual void Act_QuitExecute();
@@ -72,6 +79,12 @@ protected:
     // The button of a cell of a column named in DBGridEh()->SetButtonColumns (F2 or a double
     // click): ColumnClick of the document column.
     virtual void ColumnClick(const QString &field) { Q_UNUSED(field); }
+    // A line that holds nothing yet (the goods line without goods); the base has none.
+    virtual bool IsBlankLine(int row) const
+    {
+        Q_UNUSED(row);
+        return false;
+    }
     // After every change of a line value (calculated fields).
     virtual void AdoQry_MainCalcFields();
     // After a text typed into a cell has been stored and the line posted (the base's own is
@@ -101,6 +114,7 @@ private:
     zarvo::Dataset *m_lines = nullptr;
     zarvo::Dataset *m_headData = nullptr;
     bool m_modified = false;
+    QHash<QObject *, QString> m_headTexts;   // the head fields as loaded
 };
 
 // `value` × `count`, exact.

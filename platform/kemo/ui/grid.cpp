@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 
 namespace zarvo::ui {
@@ -95,6 +96,15 @@ public:
                     return QString();
                 return formatNumber(raw, fmt);
             }
+        }
+        if ((role == Qt::FontRole || role == Qt::ForegroundRole) && m_grid->GetCellFont) {
+            QFont font = m_grid->font();
+            QColor fg;
+            m_grid->GetCellFont(index.row(), fieldOf(index.column()), font, fg);
+            if (role == Qt::FontRole && font != m_grid->font())
+                return font;
+            if (role == Qt::ForegroundRole && fg.isValid())
+                return fg;
         }
         if (role == Qt::TextAlignmentRole
             && m_grid->m_centered.contains(fieldOf(index.column()), Qt::CaseInsensitive))
@@ -284,6 +294,34 @@ class TGridDelegate : public QStyledItemDelegate {
 public:
     explicit TGridDelegate(TDBGridEh *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
+    // Every cell is edited as text, so what is typed reaches the window's own checks (a spin
+    // box would clip a number that does not fit to its range without a word).
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        return edit;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            const QVariant v = index.data(Qt::EditRole);
+            edit->setText(v.isValid() ? v.toString() : QString());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
+            model->setData(index, edit->text(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
@@ -294,9 +332,15 @@ protected:
                 auto *editor = qobject_cast<QWidget *>(object);
                 emit commitData(editor);
                 emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                // A cell that the typed value chose (SetCurrentCellLater) replaces the move.
                 QPointer<TDBGridEh> g = m_grid;
-                QMetaObject::invokeMethod(m_grid, [g] { if (g) g->MoveOn(); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    m_grid,
+                    [g] {
+                        if (g && !g->ApplyPendingCell())
+                            g->MoveOn();
+                    },
+                    Qt::QueuedConnection);
                 return true;
             }
         }
@@ -903,6 +947,38 @@ void TDBGridEh::SetCurrentCell(int row, const QString &field)
     const int c = ColumnOf(field);
     if (row >= 0 && row < m_model->rowCount() && c >= 0)
         setCurrentIndex(m_model->index(row, c));
+}
+
+void TDBGridEh::SetCurrentCellLater(int row, const QString &field)
+{
+    m_pendingRow = row;
+    m_pendingField = field;
+    // Twice through the event loop: the closing editor queues its own move first.
+    QPointer<TDBGridEh> g = this;
+    QMetaObject::invokeMethod(
+        this,
+        [g] {
+            if (g) {
+                QMetaObject::invokeMethod(
+                    g, [g] { if (g) g->ApplyPendingCell(); }, Qt::QueuedConnection);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+bool TDBGridEh::ApplyPendingCell()
+{
+    if (m_pendingField.isEmpty())
+        return false;
+    const int row = m_pendingRow;
+    const QString field = m_pendingField;
+    m_pendingField.clear();
+    m_pendingRow = -1;
+    if (row < 0 || row >= m_model->rowCount())
+        return false;
+    SetCurrentCell(row, field);
+    setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 QString TDBGridEh::CurrentField() const

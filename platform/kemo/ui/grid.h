@@ -76,6 +76,9 @@ public:
 
     // Cell colour hook (DBGridEhGetCellParams): row, field, background (invalid: default).
     std::function<void(int row, const QString &field, QColor &background)> GetCellParams;
+    // Font and text colour hook (reports): font starts as the grid's, foreground invalid.
+    std::function<void(int row, const QString &field, QFont &font, QColor &foreground)>
+        GetCellFont;
     // Text typed into a cell (SetFloatText and the goods code of a line). When set, it gets
     // the text instead of the model; it runs guarded, a silent abort keeps the old value.
     std::function<void(int row, const QString &field, const QString &text)> CellTextHook;
@@ -90,6 +93,10 @@ public:
     // Moves to the next editable cell (Enter); false when at the end of the last row.
     bool MoveOn();
     void SetCurrentCell(int row, const QString &field);
+    // The cell where typing goes on once the edit that chose it has closed (it replaces the
+    // move of Enter), with the focus; applied from the event loop in any case.
+    void SetCurrentCellLater(int row, const QString &field);
+    bool ApplyPendingCell();   // false when none was pending
     QString CurrentField() const;
     int CurrentRow() const;
 
@@ -184,6 +191,8 @@ private:
     bool m_editable = false;
     int m_disabled = 0;
     bool m_syncing = false;
+    int m_pendingRow = -1;
+    QString m_pendingField;
     bool m_applyingRemoved = false;
     QList<SortKey> m_sortKeys;
     bool m_titleSort = false;

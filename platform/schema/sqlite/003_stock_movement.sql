@@ -37,28 +37,31 @@
 -- Form: these bodies run for every line of every save, so they avoid what makes SQLite build a
 -- temporary b-tree at each firing: an IN list of three constants (written as a chain of <>),
 -- UPDATE ... FROM (the line's totals come from a correlated row instead) and INSERT ... SELECT
--- into a table with triggers (a missing stock row is one VALUES row with ON CONFLICT DO NOTHING).
+-- into a table with triggers (a missing stock row is one VALUES row with ON CONFLICT). A line
+-- moves its stock row in one statement: inserted with the line's quantities when missing, else
+-- updated by them (ON CONFLICT DO UPDATE), which notes the row for the stock check as an UPDATE
+-- does.
 -- D8101A, purchase receipt: into the line warehouse
 CREATE TRIGGER TR_D8101A_I AFTER INSERT ON D8101A
 WHEN NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (NEW.WL_ID, NEW.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = NEW.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 + NEW.S0,
-    K1 = K1 + NEW.S1,
-    K2 = K2 + NEW.S2,
-    K3 = K3 + NEW.S3,
-    K4 = K4 + NEW.S4,
-    K5 = K5 + NEW.S5,
-    K6 = K6 + NEW.S6,
-    K7 = K7 + NEW.S7,
-    K8 = K8 + NEW.S8,
-    K9 = K9 + NEW.S9
-  WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
+              WHERE D1800.K_ID = NEW.K_ID), 0),
+    NEW.S0, NEW.S1, NEW.S2, NEW.S3, NEW.S4,
+    NEW.S5, NEW.S6, NEW.S7, NEW.S8, NEW.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (MONEY, DJ, KC) = (SELECT
     L.MN,
     CASE WHEN L.Q > 0 AND L.KN <> 0 AND L.MN * L.KN >= 0 THEN round(L.MN * 1.0 / L.KN, 4)
@@ -76,23 +79,23 @@ END;
 CREATE TRIGGER TR_D8101A_D AFTER DELETE ON D8101A
 WHEN OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (OLD.WL_ID, OLD.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = OLD.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 - OLD.S0,
-    K1 = K1 - OLD.S1,
-    K2 = K2 - OLD.S2,
-    K3 = K3 - OLD.S3,
-    K4 = K4 - OLD.S4,
-    K5 = K5 - OLD.S5,
-    K6 = K6 - OLD.S6,
-    K7 = K7 - OLD.S7,
-    K8 = K8 - OLD.S8,
-    K9 = K9 - OLD.S9
-  WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
+              WHERE D1800.K_ID = OLD.K_ID), 0),
+    -OLD.S0, -OLD.S1, -OLD.S2, -OLD.S3, -OLD.S4,
+    -OLD.S5, -OLD.S6, -OLD.S7, -OLD.S8, -OLD.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (MONEY, DJ, KC) = (SELECT
     L.MN,
     CASE WHEN L.Q > 0 AND L.KN <> 0 AND L.MN * L.KN >= 0 THEN round(L.MN * 1.0 / L.KN, 4)
@@ -183,23 +186,23 @@ END;
 CREATE TRIGGER TR_D8102A_I AFTER INSERT ON D8102A
 WHEN NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (NEW.WL_ID, NEW.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = NEW.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 - NEW.S0,
-    K1 = K1 - NEW.S1,
-    K2 = K2 - NEW.S2,
-    K3 = K3 - NEW.S3,
-    K4 = K4 - NEW.S4,
-    K5 = K5 - NEW.S5,
-    K6 = K6 - NEW.S6,
-    K7 = K7 - NEW.S7,
-    K8 = K8 - NEW.S8,
-    K9 = K9 - NEW.S9
-  WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
+              WHERE D1800.K_ID = NEW.K_ID), 0),
+    -NEW.S0, -NEW.S1, -NEW.S2, -NEW.S3, -NEW.S4,
+    -NEW.S5, -NEW.S6, -NEW.S7, -NEW.S8, -NEW.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
     round(MONEY - L.Q * DJ, 4)
@@ -212,23 +215,23 @@ END;
 CREATE TRIGGER TR_D8102A_D AFTER DELETE ON D8102A
 WHEN OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (OLD.WL_ID, OLD.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = OLD.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 + OLD.S0,
-    K1 = K1 + OLD.S1,
-    K2 = K2 + OLD.S2,
-    K3 = K3 + OLD.S3,
-    K4 = K4 + OLD.S4,
-    K5 = K5 + OLD.S5,
-    K6 = K6 + OLD.S6,
-    K7 = K7 + OLD.S7,
-    K8 = K8 + OLD.S8,
-    K9 = K9 + OLD.S9
-  WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
+              WHERE D1800.K_ID = OLD.K_ID), 0),
+    OLD.S0, OLD.S1, OLD.S2, OLD.S3, OLD.S4,
+    OLD.S5, OLD.S6, OLD.S7, OLD.S8, OLD.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
     round(MONEY + L.Q * DJ, 4)
@@ -304,23 +307,23 @@ END;
 CREATE TRIGGER TR_D8201A_I AFTER INSERT ON D8201A
 WHEN NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (NEW.WL_ID, NEW.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = NEW.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 - NEW.S0,
-    K1 = K1 - NEW.S1,
-    K2 = K2 - NEW.S2,
-    K3 = K3 - NEW.S3,
-    K4 = K4 - NEW.S4,
-    K5 = K5 - NEW.S5,
-    K6 = K6 - NEW.S6,
-    K7 = K7 - NEW.S7,
-    K8 = K8 - NEW.S8,
-    K9 = K9 - NEW.S9
-  WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
+              WHERE D1800.K_ID = NEW.K_ID), 0),
+    -NEW.S0, -NEW.S1, -NEW.S2, -NEW.S3, -NEW.S4,
+    -NEW.S5, -NEW.S6, -NEW.S7, -NEW.S8, -NEW.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
     round(MONEY - L.Q * DJ, 4)
@@ -333,23 +336,23 @@ END;
 CREATE TRIGGER TR_D8201A_D AFTER DELETE ON D8201A
 WHEN OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (OLD.WL_ID, OLD.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = OLD.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 + OLD.S0,
-    K1 = K1 + OLD.S1,
-    K2 = K2 + OLD.S2,
-    K3 = K3 + OLD.S3,
-    K4 = K4 + OLD.S4,
-    K5 = K5 + OLD.S5,
-    K6 = K6 + OLD.S6,
-    K7 = K7 + OLD.S7,
-    K8 = K8 + OLD.S8,
-    K9 = K9 + OLD.S9
-  WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
+              WHERE D1800.K_ID = OLD.K_ID), 0),
+    OLD.S0, OLD.S1, OLD.S2, OLD.S3, OLD.S4,
+    OLD.S5, OLD.S6, OLD.S7, OLD.S8, OLD.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
     round(MONEY + L.Q * DJ, 4)
@@ -425,23 +428,23 @@ END;
 CREATE TRIGGER TR_D8202A_I AFTER INSERT ON D8202A
 WHEN NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (NEW.WL_ID, NEW.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = NEW.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 + NEW.S0,
-    K1 = K1 + NEW.S1,
-    K2 = K2 + NEW.S2,
-    K3 = K3 + NEW.S3,
-    K4 = K4 + NEW.S4,
-    K5 = K5 + NEW.S5,
-    K6 = K6 + NEW.S6,
-    K7 = K7 + NEW.S7,
-    K8 = K8 + NEW.S8,
-    K9 = K9 + NEW.S9
-  WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
+              WHERE D1800.K_ID = NEW.K_ID), 0),
+    NEW.S0, NEW.S1, NEW.S2, NEW.S3, NEW.S4,
+    NEW.S5, NEW.S6, NEW.S7, NEW.S8, NEW.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
     round(MONEY + L.Q * DJ, 4)
@@ -454,23 +457,23 @@ END;
 CREATE TRIGGER TR_D8202A_D AFTER DELETE ON D8202A
 WHEN OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (OLD.WL_ID, OLD.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = OLD.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 - OLD.S0,
-    K1 = K1 - OLD.S1,
-    K2 = K2 - OLD.S2,
-    K3 = K3 - OLD.S3,
-    K4 = K4 - OLD.S4,
-    K5 = K5 - OLD.S5,
-    K6 = K6 - OLD.S6,
-    K7 = K7 - OLD.S7,
-    K8 = K8 - OLD.S8,
-    K9 = K9 - OLD.S9
-  WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
+              WHERE D1800.K_ID = OLD.K_ID), 0),
+    -OLD.S0, -OLD.S1, -OLD.S2, -OLD.S3, -OLD.S4,
+    -OLD.S5, -OLD.S6, -OLD.S7, -OLD.S8, -OLD.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
     round(MONEY - L.Q * DJ, 4)
@@ -546,23 +549,23 @@ END;
 CREATE TRIGGER TR_D8301A_I AFTER INSERT ON D8301A
 WHEN NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (NEW.WL_ID, NEW.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = NEW.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 + NEW.S0,
-    K1 = K1 + NEW.S1,
-    K2 = K2 + NEW.S2,
-    K3 = K3 + NEW.S3,
-    K4 = K4 + NEW.S4,
-    K5 = K5 + NEW.S5,
-    K6 = K6 + NEW.S6,
-    K7 = K7 + NEW.S7,
-    K8 = K8 + NEW.S8,
-    K9 = K9 + NEW.S9
-  WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
+              WHERE D1800.K_ID = NEW.K_ID), 0),
+    NEW.S0, NEW.S1, NEW.S2, NEW.S3, NEW.S4,
+    NEW.S5, NEW.S6, NEW.S7, NEW.S8, NEW.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
     round(MONEY + L.Q * DJ, 4)
@@ -575,23 +578,23 @@ END;
 CREATE TRIGGER TR_D8301A_D AFTER DELETE ON D8301A
 WHEN OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (OLD.WL_ID, OLD.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = OLD.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 - OLD.S0,
-    K1 = K1 - OLD.S1,
-    K2 = K2 - OLD.S2,
-    K3 = K3 - OLD.S3,
-    K4 = K4 - OLD.S4,
-    K5 = K5 - OLD.S5,
-    K6 = K6 - OLD.S6,
-    K7 = K7 - OLD.S7,
-    K8 = K8 - OLD.S8,
-    K9 = K9 - OLD.S9
-  WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
+              WHERE D1800.K_ID = OLD.K_ID), 0),
+    -OLD.S0, -OLD.S1, -OLD.S2, -OLD.S3, -OLD.S4,
+    -OLD.S5, -OLD.S6, -OLD.S7, -OLD.S8, -OLD.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
     round(MONEY - L.Q * DJ, 4)
@@ -667,79 +670,79 @@ END;
 CREATE TRIGGER TR_D8303A_I AFTER INSERT ON D8303A
 WHEN NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (NEW.WL_ID, NEW.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = NEW.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 - NEW.S0,
-    K1 = K1 - NEW.S1,
-    K2 = K2 - NEW.S2,
-    K3 = K3 - NEW.S3,
-    K4 = K4 - NEW.S4,
-    K5 = K5 - NEW.S5,
-    K6 = K6 - NEW.S6,
-    K7 = K7 - NEW.S7,
-    K8 = K8 - NEW.S8,
-    K9 = K9 - NEW.S9
-  WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+              WHERE D1800.K_ID = NEW.K_ID), 0),
+    -NEW.S0, -NEW.S1, -NEW.S2, -NEW.S3, -NEW.S4,
+    -NEW.S5, -NEW.S6, -NEW.S7, -NEW.S8, -NEW.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (NEW.WL_ID, NEW.CK_ID_IN,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = NEW.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 + NEW.S0,
-    K1 = K1 + NEW.S1,
-    K2 = K2 + NEW.S2,
-    K3 = K3 + NEW.S3,
-    K4 = K4 + NEW.S4,
-    K5 = K5 + NEW.S5,
-    K6 = K6 + NEW.S6,
-    K7 = K7 + NEW.S7,
-    K8 = K8 + NEW.S8,
-    K9 = K9 + NEW.S9
-  WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID_IN;
+              WHERE D1800.K_ID = NEW.K_ID), 0),
+    NEW.S0, NEW.S1, NEW.S2, NEW.S3, NEW.S4,
+    NEW.S5, NEW.S6, NEW.S7, NEW.S8, NEW.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
 END;
 
 CREATE TRIGGER TR_D8303A_D AFTER DELETE ON D8303A
 WHEN OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (OLD.WL_ID, OLD.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = OLD.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 + OLD.S0,
-    K1 = K1 + OLD.S1,
-    K2 = K2 + OLD.S2,
-    K3 = K3 + OLD.S3,
-    K4 = K4 + OLD.S4,
-    K5 = K5 + OLD.S5,
-    K6 = K6 + OLD.S6,
-    K7 = K7 + OLD.S7,
-    K8 = K8 + OLD.S8,
-    K9 = K9 + OLD.S9
-  WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+              WHERE D1800.K_ID = OLD.K_ID), 0),
+    OLD.S0, OLD.S1, OLD.S2, OLD.S3, OLD.S4,
+    OLD.S5, OLD.S6, OLD.S7, OLD.S8, OLD.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (OLD.WL_ID, OLD.CK_ID_IN,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = OLD.K_ID), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 - OLD.S0,
-    K1 = K1 - OLD.S1,
-    K2 = K2 - OLD.S2,
-    K3 = K3 - OLD.S3,
-    K4 = K4 - OLD.S4,
-    K5 = K5 - OLD.S5,
-    K6 = K6 - OLD.S6,
-    K7 = K7 - OLD.S7,
-    K8 = K8 - OLD.S8,
-    K9 = K9 - OLD.S9
-  WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID_IN;
+              WHERE D1800.K_ID = OLD.K_ID), 0),
+    -OLD.S0, -OLD.S1, -OLD.S2, -OLD.S3, -OLD.S4,
+    -OLD.S5, -OLD.S6, -OLD.S7, -OLD.S8, -OLD.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
 END;
 
 CREATE TRIGGER TR_D8303A_U
@@ -832,23 +835,23 @@ END;
 CREATE TRIGGER TR_D712A_I AFTER INSERT ON D712A
 WHEN NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (NEW.WL_ID, NEW.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = (SELECT W.K_ID FROM D1801 W WHERE W.WL_ID = NEW.WL_ID)), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 - NEW.S0,
-    K1 = K1 - NEW.S1,
-    K2 = K2 - NEW.S2,
-    K3 = K3 - NEW.S3,
-    K4 = K4 - NEW.S4,
-    K5 = K5 - NEW.S5,
-    K6 = K6 - NEW.S6,
-    K7 = K7 - NEW.S7,
-    K8 = K8 - NEW.S8,
-    K9 = K9 - NEW.S9
-  WHERE WL_ID = NEW.WL_ID AND CK_ID = NEW.CK_ID;
+              WHERE D1800.K_ID = (SELECT W.K_ID FROM D1801 W WHERE W.WL_ID = NEW.WL_ID)), 0),
+    -NEW.S0, -NEW.S1, -NEW.S2, -NEW.S3, -NEW.S4,
+    -NEW.S5, -NEW.S6, -NEW.S7, -NEW.S8, -NEW.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC - L.Q,
     round(MONEY - L.Q * DJ, 4)
@@ -861,23 +864,23 @@ END;
 CREATE TRIGGER TR_D712A_D AFTER DELETE ON D712A
 WHEN OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC'
 BEGIN
-  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
+  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)
   VALUES (OLD.WL_ID, OLD.CK_ID,
     coalesce((SELECT D1800.CHECK_KC FROM D1800
-              WHERE D1800.K_ID = (SELECT W.K_ID FROM D1801 W WHERE W.WL_ID = OLD.WL_ID)), 0))
-  ON CONFLICT (WL_ID, CK_ID) DO NOTHING;
-  UPDATE D1802 SET
-    K0 = K0 + OLD.S0,
-    K1 = K1 + OLD.S1,
-    K2 = K2 + OLD.S2,
-    K3 = K3 + OLD.S3,
-    K4 = K4 + OLD.S4,
-    K5 = K5 + OLD.S5,
-    K6 = K6 + OLD.S6,
-    K7 = K7 + OLD.S7,
-    K8 = K8 + OLD.S8,
-    K9 = K9 + OLD.S9
-  WHERE WL_ID = OLD.WL_ID AND CK_ID = OLD.CK_ID;
+              WHERE D1800.K_ID = (SELECT W.K_ID FROM D1801 W WHERE W.WL_ID = OLD.WL_ID)), 0),
+    OLD.S0, OLD.S1, OLD.S2, OLD.S3, OLD.S4,
+    OLD.S5, OLD.S6, OLD.S7, OLD.S8, OLD.S9)
+  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET
+    K0 = K0 + excluded.K0,
+    K1 = K1 + excluded.K1,
+    K2 = K2 + excluded.K2,
+    K3 = K3 + excluded.K3,
+    K4 = K4 + excluded.K4,
+    K5 = K5 + excluded.K5,
+    K6 = K6 + excluded.K6,
+    K7 = K7 + excluded.K7,
+    K8 = K8 + excluded.K8,
+    K9 = K9 + excluded.K9;
   UPDATE D1800 SET (KC, MONEY) = (SELECT
     KC + L.Q,
     round(MONEY + L.Q * DJ, 4)

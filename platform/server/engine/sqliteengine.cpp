@@ -389,6 +389,11 @@ QString SqliteEngine::errorText(int rc)
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return QStringLiteral("資料庫已被鎖定 (%1)").arg(message);
+    // The engine's own English reaches users: our text first.
+    if (primary == SQLITE_FULL)
+        return QStringLiteral("磁碟空間不足 (%1)").arg(message);
+    if (primary == SQLITE_READONLY)
+        return QStringLiteral("資料庫唯讀 (%1)").arg(message);
     if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
         return translateUnique(message);
     return message;

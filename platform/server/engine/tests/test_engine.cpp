@@ -31,6 +31,7 @@ private slots:
     void shapedStatementsKeepTheirMeaning();
     void duplicateBillNamesItsKey();
     void transactionStatementsRefused();
+    void engineFailuresInOurWords();
     void getdateIsLocalTime();
     void codesIgnoreCase_data();
     void codesIgnoreCase();
@@ -314,6 +315,29 @@ void TestEngine::transactionStatementsRefused()
                            .arg(m_set->folder()))
             != QLatin1String("Y"));
     QVERIFY(!QFile::exists(m_set->folder() + QStringLiteral("/other.db")));
+}
+
+// A full disk and a read-only database answer in the system's words before the engine's English,
+// and the batch leaves nothing.
+void TestEngine::engineFailuresInOurWords()
+{
+    const QString bigRow = QStringLiteral("INSERT INTO D1007 (CK_ID, CK_NAME, OID) VALUES ('95', "
+                                          "hex(randomblob(200000)), 'Z')");
+    ResultSet rs;
+    QString error;
+    const qlonglong pages = m_set->scalar(QStringLiteral("PRAGMA page_count")).toLongLong();
+    QVERIFY(m_set->engine().query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages), &rs,
+                                  &error));
+    const QString full = m_set->run(bigRow);
+    QVERIFY2(full.startsWith(QStringLiteral("磁碟空間不足")), qPrintable(full));
+    QVERIFY(m_set->engine().query(QStringLiteral("PRAGMA max_page_count = 1073741823"), &rs,
+                                  &error));
+    QVERIFY(m_set->engine().query(QStringLiteral("PRAGMA query_only = 1"), &rs, &error));
+    const QString readOnly = m_set->run(bigRow);
+    QVERIFY2(readOnly.startsWith(QStringLiteral("資料庫唯讀")), qPrintable(readOnly));
+    QVERIFY(m_set->engine().query(QStringLiteral("PRAGMA query_only = 0"), &rs, &error));
+    QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D1007 WHERE CK_ID = '95'")).toInt(),
+             0);
 }
 
 void TestEngine::getdateIsLocalTime()
