@@ -52,7 +52,7 @@ QString dataSql(int lines)
     const int docs = lines / 10;
     return QStringLiteral(
                "CREATE TEMP TABLE N (I INTEGER PRIMARY KEY);"
-               "WITH RECURSIVE C(I) AS (SELECT 0 UNION ALL SELECT I+1 FROM C WHERE I < %1) "
+               "WITH RECURSIVE C(I) AS (SELECT 0 UNION ALL SELECT I+1 FROM C WHERE I < {COUNT}) "
                "INSERT INTO N SELECT I FROM C;"
                "INSERT INTO D1007 (CK_ID, CK_NAME) SELECT printf('W%02d', I), 'WH' || I FROM N "
                "WHERE I < 20;"
@@ -73,7 +73,7 @@ QString dataSql(int lines)
                "THEN 'B' WHEN I % 20 < 18 THEN 'R' WHEN I % 20 = 18 THEN 'Q' ELSE 'P' END AS KIND, "
                "printf('N%09d', I) AS NOID, date('2026-01-01', '+' || (I % 365) || ' days') AS "
                "BDATE, printf('W%02d', I % 20) AS CK, CASE WHEN I % 3 = 0 THEN '2' ELSE '1' END AS "
-               "JY FROM N WHERE I < %2;"
+               "JY FROM N WHERE I < {DOCS};"
                "INSERT INTO D8201 (NOID, T, KH_GYS_ID, CK_ID, BDATE, YW_ID, JY_ID) SELECT NOID, 1, "
                "printf('C%03d', I % 500), CK, BDATE, '01', JY FROM H WHERE KIND = 'S';"
                "INSERT INTO D8202 (NOID, T, KH_GYS_ID, CK_ID, BDATE, YW_ID, JY_ID) SELECT NOID, 1, "
@@ -103,8 +103,8 @@ QString dataSql(int lines)
                "SELECT NOID, K || '01', CK, Q, 48, 48 * Q, 50, 50 * Q, 20, 20 * Q FROM L WHERE KIND "
                "= 'B';"
                "DROP TABLE L; DROP TABLE H; DROP TABLE N;")
-        .arg(qMax(docs, 2000))
-        .arg(docs);
+        .replace(QStringLiteral("{COUNT}"), QString::number(qMax(docs, 2000)))
+        .replace(QStringLiteral("{DOCS}"), QString::number(docs));
 }
 
 struct ReportData {
