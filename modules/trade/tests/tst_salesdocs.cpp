@@ -372,7 +372,7 @@ void TestSalesDocs::discounts()
         QCOMPARE(zk.toDouble(), 0.5);
         QCOMPARE(scalar("SELECT SJ FROM D8201A WHERE NOID=" + q(noid)).toDouble(), 19.5);
     } else {
-        QCOMPARE(shown, QStringList());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
         QCOMPARE(zk.toDouble(), stored.toDouble());
         QCOMPARE(scalar("SELECT SJ FROM D8201A WHERE NOID=" + q(noid)).toDouble(),
                  39 * stored.toDouble());
