@@ -4,6 +4,7 @@
 
 #include "pos/core/instancelock.h"
 #include "pos/core/posapp.h"
+#include "pos/core/tillinput.h"
 #include "pos/store/localstore.h"
 #include "pos/ui/posdialogs.h"
 #include "pos/ui/posmainform.h"
@@ -11,7 +12,14 @@
 #include "common/dispinfo.h"
 #include "common/inifile.h"
 #include "platform/kemo/ui/splash.h"
+#include "platform/kemo/dataaccess.h"
+#include "platform/kemo/utils.h"
+#include "platform/server/channel.h"
+#include "platform/server/dmserver.h"
 #include "platform/server/engine/password.h"
+#include "platform/testutil/testaccountset.h"
+
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 
@@ -69,7 +77,14 @@ void prepare()
     sqlite3_stmt *code = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO D1809 (WL_ID, K_ID, M_INDEX, TM) VALUES (?, ?, ?, ?)", -1, &code,
                        nullptr);
-    char k[32], w[32], t[40];
+    sqlite3_stmt *colour = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO D1801 (WL_ID, K_ID, COL_ID) VALUES (?, ?, ?)", -1, &colour, nullptr);
+    sqlite3_stmt *stock = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO D1802 (WL_ID, K0, K1, K2, K3, K4) VALUES (?, 5, 5, 5, 5, 5)", -1,
+                       &stock, nullptr);
+    exec(db, "INSERT INTO D1006 (M_ID, M_NAME, M0, M1, M2, M3, M4) VALUES ('01', '五碼', 'S', 'M', 'L', 'XL', 'XXL');"
+             "INSERT INTO VD1005 (COL_ID, COL_NAME, S) VALUES ('00', '黑', 'B'), ('01', '白', 'W');");
+    char k[32], w[32], t[40], c2[8];
     for (int s = 0; s < 100000; ++s) {
         snprintf(k, sizeof k, "K%06d", s);
         sqlite3_bind_text(style, 1, k, -1, SQLITE_TRANSIENT);
@@ -79,6 +94,15 @@ void prepare()
         sqlite3_reset(style);
         for (int c = 0; c < 2; ++c) {
             snprintf(w, sizeof w, "%s%02d", k, c);
+            snprintf(c2, sizeof c2, "%02d", c);
+            sqlite3_bind_text(colour, 1, w, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(colour, 2, k, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(colour, 3, c2, -1, SQLITE_TRANSIENT);
+            sqlite3_step(colour);
+            sqlite3_reset(colour);
+            sqlite3_bind_text(stock, 1, w, -1, SQLITE_TRANSIENT);
+            sqlite3_step(stock);
+            sqlite3_reset(stock);
             for (int m = 0; m < 5; ++m) {
                 snprintf(t, sizeof t, "%s%d", w, m);
                 sqlite3_bind_text(code, 1, w, -1, SQLITE_TRANSIENT);
@@ -92,6 +116,8 @@ void prepare()
     }
     sqlite3_finalize(style);
     sqlite3_finalize(code);
+    sqlite3_finalize(colour);
+    sqlite3_finalize(stock);
     const QString hash = zarvo::hashPasswordMd5(zarvo::md5Text(QStringLiteral("pw01")));
     const QByteArray rows =
         QStringLiteral("INSERT INTO SYS_USER (USER_ID, USER_NAME, PASSWORD, T, pos_qs) VALUES "
@@ -168,6 +194,100 @@ void BM_BareQtWindowAndStore(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareQtWindowAndStore)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+
+// Scan to line: the typed barcode to the priced line and refreshed totals, offline on the same
+// store, beside the bare prepared query of that barcode row.
+void BM_ScanToLineOffline(benchmark::State &state)
+{
+    prepare();
+    ftj() = 1;
+    zarvo::pos::TFrm_Sys_Global global(folder().path());
+    QString error;
+    if (!global.ConnectLocalDb(true, &error))
+        state.SkipWithError(qPrintable(error));
+    zarvo::pos::PosSession session;
+    session.rights = QStringLiteral("11111111111111111");
+    zarvo::pos::TPosBill bill;
+    bill.setRounding(1, 2);
+    zarvo::pos::TTillInput input(bill, session, global);
+    int n = 0;
+    for (auto _ : state) {
+        char code[40];
+        snprintf(code, sizeof code, "K%06d%02d%d", (n * 7919) % 100000, n % 2, n % 5);
+        ++n;
+        const zarvo::pos::InputResult r = input.enter(QString::fromLatin1(code));
+        if (!r.changed)
+            state.SkipWithError("the barcode was not found");
+        benchmark::DoNotOptimize(bill.totals());
+        if (bill.lines.size() > 50)
+            bill.ResetBill();
+    }
+    ftj() = 0;
+}
+BENCHMARK(BM_ScanToLineOffline)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BareBarcodeQuery(benchmark::State &state)
+{
+    prepare();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(folder().filePath(QStringLiteral("ZARVOZ"))).constData(), &db,
+                    SQLITE_OPEN_READWRITE, nullptr);
+    exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA mmap_size=268435456; "
+             "PRAGMA cache_size=-32768");
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT WL_ID, K_ID, M_INDEX, TM FROM D1809 WHERE TM=?", -1, &stmt, nullptr);
+    int n = 0;
+    for (auto _ : state) {
+        char code[40];
+        snprintf(code, sizeof code, "K%06d%02d%d", (n * 7919) % 100000, n % 2, n % 5);
+        ++n;
+        sqlite3_bind_text(stmt, 1, code, -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) != SQLITE_ROW)
+            state.SkipWithError("no row");
+        benchmark::DoNotOptimize(sqlite3_column_text(stmt, 0));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+// The same scan online, through the server module in this process (reported beside the others).
+void BM_ScanToLineOnline(benchmark::State &state)
+{
+    zarvo::testutil::TestAccountSet set(QStringLiteral("pw"));
+    const QString rows = QStringLiteral(
+        "INSERT INTO D1801 (WL_ID, K_ID, COL_ID) VALUES ('A10001', 'A100', '01');"
+        "INSERT INTO D1809 (WL_ID, M_INDEX, K_ID, TM) VALUES ('A10001', 0, 'A100', 'A100B1');"
+        "INSERT INTO D1802 (WL_ID, CK_ID, K0) VALUES ('A10001', '02', 9);");
+    if (!set.isValid() || set.run(rows) != QLatin1String("Y"))
+        state.SkipWithError("no account set");
+    zarvo::TDmServer server;
+    server.setDataDir(QFileInfo(set.path()).absolutePath());
+    zarvo::setDataChannel(std::make_shared<zarvo::InProcessChannel>(server));
+    zarvo::Dataset login;
+    ThrGetLogin(login, QStringLiteral("admin"), GetMD5(QStringLiteral("pw")), QStringLiteral("test"), QString());
+    ftj() = 0;
+    zarvo::pos::TFrm_Sys_Global global(folder().path());
+    QString error;
+    global.ConnectLocalDb(true, &error);
+    zarvo::pos::PosSession session;
+    session.rights = QStringLiteral("11111111111111111");
+    session.warehouseId = QStringLiteral("02");
+    zarvo::pos::TPosBill bill;
+    bill.setRounding(1, 2);
+    zarvo::pos::TTillInput input(bill, session, global);
+    for (auto _ : state) {
+        if (!input.enter(QStringLiteral("A100B1")).changed)
+            state.SkipWithError("the barcode was not found online");
+        benchmark::DoNotOptimize(bill.totals());
+        if (bill.lines.size() > 50)
+            bill.ResetBill();
+    }
+    zarvo::resetDataChannel();
+}
+BENCHMARK(BM_ScanToLineOnline)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_BareBarcodeQuery)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -246,6 +246,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
+    stopChannelThreads();
     // Module windows go before the server module that their data calls might still use.
     closeAllModuleWindows();
     if (m_dmServer) {
@@ -388,6 +389,27 @@ void TMainForm::InitAfterLogin(const QString &accountSetName, const QString &log
         } catch (const SilentAbort &) {
             // The keep-alive announces again once the channel is back.
         }
+        if (!m_queue)
+            m_queue = new ReceiveQueue(this);
+        if (!m_receiver)
+            m_receiver = std::make_unique<MessageReceiver>(G_IDTcpClient(), *m_queue);
+        if (!m_keepAlive) {
+            m_keepAlive = std::make_unique<KeepAlive>(G_DBTCP(), G_IDTcpClient());
+            QPointer<TMainForm> self(this);
+            m_keepAlive->onStatus = [self](bool lost, const QString &text) {
+                QMetaObject::invokeMethod(qApp, [self, lost, text] {
+                    if (!self)
+                        return;
+                    QPalette palette = self->m_netPanel->palette();
+                    palette.setColor(QPalette::WindowText, lost ? Qt::blue : Qt::black);
+                    self->m_netPanel->setPalette(palette);
+                    self->m_netPanel->setText(text);
+                }, Qt::QueuedConnection);
+            };
+            m_keepAlive->onMessageClientConnected = [this] { m_receiver->ensureRunning(); };
+        }
+        m_keepAlive->start();
+        deliverWaitingMessages(*m_queue, G_UserId());
     }
     m_loggedInOnce = true;
     floginflag() = true;
@@ -609,8 +631,17 @@ void TMainForm::MenuClick(int moduleNo)
 
 // ---- log-off and closing ---------------------------------------------------------------------------
 
+void TMainForm::stopChannelThreads()
+{
+    if (m_keepAlive)
+        m_keepAlive->stop();
+    if (m_receiver)
+        m_receiver->stop();
+}
+
 void TMainForm::closeChannels()
 {
+    stopChannelThreads();
     for (TcpCommandClient *client : {&G_IDTcpClient(), &G_DBTCP()}) {
         if (!client->connected())
             continue;

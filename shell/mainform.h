@@ -2,6 +2,7 @@
 // The main window TMainForm: the MDI parent of the module windows, the module menu and the
 // button bar, the status bar, MenuClick and its dispatch, log-off and closing.
 
+#include "channels.h"
 #include "errorreport.h"
 #include "menumodel.h"
 #include "shellsettings.h"
@@ -93,6 +94,9 @@ public:
     void pollVolumes();
 
     ErrorReporter &errorReporter() { return m_reporter; }
+    // Network installation: the receive queue of the message channel (after the first log-in).
+    ReceiveQueue *receiveQueue() const { return m_queue; }
+    KeepAlive *keepAlive() const { return m_keepAlive.get(); }
     // Installs AppException as the application's handler of unexpected errors.
     void installErrorHandler();
 
@@ -179,6 +183,10 @@ private:
     QPointer<QProcess> m_calc;
     QSet<QString> m_volumes;
     ErrorReporter m_reporter;
+    ReceiveQueue *m_queue = nullptr;
+    std::unique_ptr<KeepAlive> m_keepAlive;
+    std::unique_ptr<MessageReceiver> m_receiver;
+    void stopChannelThreads();
     QString m_linkAddress;
     QPixmap m_logo;
     TDmServer *m_dmServer = nullptr;

@@ -6,6 +6,8 @@
 #include "windows/salesdocs.h"
 #include "windows/stocktakewindows.h"
 #include "windows/u3201.h"
+#include "windows/detailreports.h"
+#include "windows/summaryreports.h"
 #include "windows/u3217.h"
 #include "windows/u3219.h"
 #include "windows/u3299.h"
@@ -19,6 +21,10 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3211>(211),
         zarvo::package::mdiWindow<TF3212>(212),
         zarvo::package::mdiWindow<TF3215>(215),
+        zarvo::package::mdiWindow<TF3203>(203),
+        zarvo::package::mdiWindow<TF3204>(204),
+        zarvo::package::mdiWindow<TF3213>(213),
+        zarvo::package::mdiWindow<TF3214>(214),
         zarvo::package::mdiWindow<TF3217>(217),
         zarvo::package::mdiWindow<TF3218>(218),
         zarvo::package::mdiWindow<TF3219>(219),

@@ -174,6 +174,14 @@ Decimal Decimal::operator-(const Decimal &other) const { return *this + (-other)
 
 Decimal Decimal::operator-() const { return Decimal(-m_units, m_scale); }
 
+Decimal Decimal::operator*(const Decimal &other) const
+{
+    Decimal product(m_units * other.m_units, m_scale + other.m_scale);
+    if (product.m_scale > MaxScale)
+        product = product.rounded(MaxScale);
+    return product;
+}
+
 bool Decimal::operator==(const Decimal &other) const
 {
     const int s = qMax(m_scale, other.m_scale);

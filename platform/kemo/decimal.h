@@ -23,6 +23,8 @@ public:
     Decimal operator+(const Decimal &other) const;
     Decimal operator-(const Decimal &other) const;
     Decimal operator-() const;
+    // The exact product; places beyond MaxScale are rounded half away from zero.
+    Decimal operator*(const Decimal &other) const;
     Decimal &operator+=(const Decimal &other) { return *this = *this + other; }
     bool operator==(const Decimal &other) const;
     bool operator<(const Decimal &other) const;

@@ -32,6 +32,8 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -88,6 +90,25 @@ bool readPassword(const QString &file, QString *password, QString *error)
 void fail(const QString &text)
 {
     std::fprintf(stderr, "zarvod: %s\n", text.toLocal8Bit().constData());
+}
+
+// One zarvod per data folder: an exclusive lock on a file in it, held for the process's life (the
+// system drops it when the process ends, however it ends). The back office and the till open the
+// account sets through their own server modules and take no such lock.
+bool lockDataFolder(const QString &dataDir, QString *error)
+{
+    const QByteArray path = QFile::encodeName(QDir(dataDir).filePath(QStringLiteral("zarvod.lock")));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = QStringLiteral("cannot open %1").arg(QFile::decodeName(path));
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        *error = QStringLiteral("another zarvod already serves the data folder %1").arg(dataDir);
+        return false;
+    }
+    return true;   // the descriptor stays open: it holds the lock
 }
 
 } // namespace
@@ -153,6 +174,18 @@ int main(int argc, char **argv)
                                       set.toLocal8Bit().constData(), ok ? "written" : "failed",
                                       text.toLocal8Bit().constData());
                      });
+
+    {
+        QString error;
+        if (!QDir().mkpath(dataDir)) {
+            fail(QStringLiteral("cannot create %1").arg(dataDir));
+            return 2;
+        }
+        if (!lockDataFolder(dataDir, &error)) {
+            fail(error);
+            return 1;
+        }
+    }
 
     if (parser.isSet(createOption)) {
         const QString name = parser.value(createOption);

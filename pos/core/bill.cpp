@@ -7,65 +7,8 @@ namespace zarvo::pos {
 
 namespace {
 
-struct Scaled {
-    __int128 units = 0;
-    int scale = 0;
-};
-
-Scaled scaledOf(const Decimal &d)
-{
-    QString t = d.toString();
-    const bool negative = t.startsWith(QLatin1Char('-'));
-    if (negative)
-        t.remove(0, 1);
-    const int dot = t.indexOf(QLatin1Char('.'));
-    Scaled s;
-    s.scale = dot < 0 ? 0 : int(t.size() - dot - 1);
-    for (const QChar c : t)
-        if (c.isDigit())
-            s.units = s.units * 10 + (c.unicode() - '0');
-    if (negative)
-        s.units = -s.units;
-    return s;
-}
-
-Decimal fromScaled(__int128 units, int scale)
-{
-    while (scale > Decimal::MaxScale) {
-        const __int128 rest = units % 10;
-        units /= 10;
-        if (rest >= 5)
-            ++units;
-        else if (rest <= -5)
-            --units;
-        --scale;
-    }
-    const bool negative = units < 0;
-    if (negative)
-        units = -units;
-    QString digits;
-    do {
-        digits.prepend(QChar(char('0' + int(units % 10))));
-        units /= 10;
-    } while (units > 0);
-    while (digits.size() <= scale)
-        digits.prepend(QLatin1Char('0'));
-    if (scale > 0)
-        digits.insert(digits.size() - scale, QLatin1Char('.'));
-    if (negative)
-        digits.prepend(QLatin1Char('-'));
-    Decimal d;
-    Decimal::parse(digits, &d);
-    return d;
-}
-
 // Exact products of prices, rates and quantities.
-Decimal mul(const Decimal &a, const Decimal &b)
-{
-    const Scaled x = scaledOf(a);
-    const Scaled y = scaledOf(b);
-    return fromScaled(x.units * y.units, x.scale + y.scale);
-}
+Decimal mul(const Decimal &a, const Decimal &b) { return a * b; }
 
 Decimal mul(const Decimal &a, qint64 n) { return mul(a, Decimal::fromInt(n)); }
 

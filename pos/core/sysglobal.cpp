@@ -113,9 +113,15 @@ QString TFrm_Sys_Global::ExecDualSql(const QString &code, const QString &docNo, 
 
 bool TFrm_Sys_Global::openLocal(Dataset &dataset, const QString &sql, QString *error)
 {
+    return openLocal(dataset, sql, {}, error);
+}
+
+bool TFrm_Sys_Global::openLocal(Dataset &dataset, const QString &sql, const QVariantList &binds,
+                                QString *error)
+{
     ResultSet result;
     QString e;
-    if (!m_store.query(sql, &result, &e)) {
+    if (!m_store.run(sql, binds, &result, &e)) {
         if (error)
             *error = e;
         return false;

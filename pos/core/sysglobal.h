@@ -57,6 +57,8 @@ public:
 
     // A local read (the log-in dialog's counters and checks); false on error.
     bool openLocal(Dataset &dataset, const QString &sql, QString *error = nullptr);
+    // The same with values bound to the statement's parameters.
+    bool openLocal(Dataset &dataset, const QString &sql, const QVariantList &binds, QString *error);
 
     // Switches offline (flag and labels); any thread. `online` true only from the keep-alive.
     void setOffline(bool offline);

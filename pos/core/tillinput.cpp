@@ -1,5 +1,6 @@
 #include "tillinput.h"
 
+#include "poslog.h"
 #include "sysglobal.h"
 
 #include "common/sqlliteral.h"
@@ -128,7 +129,13 @@ InputResult TTillInput::dialog(const QString &text) const
 
 void TTillInput::afterChange()
 {
+    const int known = int(m_bill.ignoredGroups().size());
     m_bill.ApplyThresholdRebate();
+    // A promotion group that can give no reward is logged the first time it is met.
+    const QVector<int> ignored = m_bill.ignoredGroups();
+    for (int i = known; i < ignored.size(); ++i)
+        appendPosLog(m_global.programFolder(),
+                     QStringLiteral("促銷組%1的滿額折現設置無效(門檻不大于0或獎勵小于0),未計算\r\n").arg(ignored.at(i)));
 }
 
 InputResult TTillInput::enter(const QString &text)
@@ -473,11 +480,20 @@ static QString offlineFrom()
                           "INNER JOIN D1006 ON D1006.M_ID = D1800.M_ID ");
 }
 
-QString TTillInput::offlineExactSql(const QString &x)
+QString TTillInput::offlineExactSql()
 {
-    return QStringLiteral("SELECT ") + goodsColumns(false) + offlineFrom()
-           + QStringLiteral("WHERE D1800.K_ID = %1 OR D1809.TM = %1 ORDER BY D1800.K_ID, D1809.M_INDEX")
-                 .arg(quoted(x));
+    // The barcode first, then the style: two indexed reads (one OR across two tables would scan
+    // every barcode). The typed text is bound as ?1.
+    static const QString sql = QStringLiteral("SELECT ") + goodsColumns(false) + offlineFrom()
+                               + QStringLiteral("WHERE D1809.TM = ?1 ORDER BY D1809.M_INDEX");
+    return sql;
+}
+
+QString TTillInput::offlineStyleSql()
+{
+    static const QString sql = QStringLiteral("SELECT ") + goodsColumns(false) + offlineFrom()
+                               + QStringLiteral("WHERE D1800.K_ID = ?1 ORDER BY D1809.WL_ID, D1809.M_INDEX");
+    return sql;
 }
 
 QString TTillInput::offlineSearchSql(const QString &x)
@@ -499,7 +515,9 @@ bool TTillInput::lookupGoods(const QString &x, Dataset &rows)
     }
     // Offline, also right after the online query switched the till offline.
     QString error;
-    if (!m_global.openLocal(rows, offlineExactSql(x), &error))
+    if (!m_global.openLocal(rows, offlineExactSql(), {x}, &error))
+        return false;
+    if (rows.isEmpty() && !m_global.openLocal(rows, offlineStyleSql(), {x}, &error))
         return false;
     if (rows.isEmpty() && !m_global.openLocal(rows, offlineSearchSql(x), &error))
         return false;

@@ -60,7 +60,9 @@ public:
     // The look-up itself: the rows for a typed text (online, or offline locally).
     bool lookupGoods(const QString &text, Dataset &rows);
     static QString onlineLookupSql(const QString &text, const QString &warehouse);
-    static QString offlineExactSql(const QString &text);
+    // The local exact reads: the typed text is bound as ?1 (one prepared form for every scan).
+    static QString offlineExactSql();   // barcode
+    static QString offlineStyleSql();   // style
     static QString offlineSearchSql(const QString &text);
 
 private:

@@ -171,7 +171,11 @@ bool LocalStore::open(const QString &path, QString *error)
     QString e;
     ResultSet mode;
     if (!run(QStringLiteral("PRAGMA journal_mode=WAL"), &mode, &e)
-        || !run(QStringLiteral("PRAGMA synchronous=FULL"), nullptr, &e)) {
+        || !run(QStringLiteral("PRAGMA synchronous=FULL"), nullptr, &e)
+        // A store of a million barcodes: reads from the mapped file and a larger page cache
+        // instead of a system call per page.
+        || !run(QStringLiteral("PRAGMA mmap_size=268435456"), nullptr, &e)
+        || !run(QStringLiteral("PRAGMA cache_size=-32768"), nullptr, &e)) {
         if (error)
             *error = e;
         close();
@@ -197,8 +201,16 @@ bool LocalStore::open(const QString &path, QString *error)
     return true;
 }
 
+void LocalStore::clearCache()
+{
+    for (sqlite3_stmt *stmt : std::as_const(m_cache))
+        sqlite3_finalize(stmt);
+    m_cache.clear();
+}
+
 void LocalStore::close()
 {
+    clearCache();
     if (m_db) {
         if (!sqlite3_get_autocommit(m_db))
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -237,7 +249,7 @@ bool LocalStore::upgrade(QString *error)
     return runAtomic(sql, error);
 }
 
-bool LocalStore::run(const QString &sql, ResultSet *out, QString *error)
+bool LocalStore::run(const QString &sql, const QVariantList &binds, ResultSet *out, QString *error)
 {
     if (!m_db) {
         if (error)
@@ -251,15 +263,55 @@ bool LocalStore::run(const QString &sql, ResultSet *out, QString *error)
     bool haveResult = false;
     while (tail < end) {
         sqlite3_stmt *stmt = nullptr;
-        const char *next = nullptr;
-        if (sqlite3_prepare_v2(m_db, tail, int(end - tail), &stmt, &next) != SQLITE_OK) {
-            if (error)
-                *error = lastError(m_db);
-            return false;
+        bool cached = false;
+        if (tail == text.constData()) {
+            if (sqlite3_stmt *known = m_cache.value(sql, nullptr)) {
+                stmt = known;
+                cached = true;
+                tail = end;
+            }
         }
-        tail = next;
-        if (!stmt)
-            continue;   // blanks or a lone ";"
+        if (!stmt) {
+            const char *next = nullptr;
+            if (sqlite3_prepare_v3(m_db, tail, int(end - tail), SQLITE_PREPARE_PERSISTENT, &stmt, &next)
+                != SQLITE_OK) {
+                if (error)
+                    *error = lastError(m_db);
+                return false;
+            }
+            const bool whole = tail == text.constData()
+                               && QByteArray(next, int(end - next)).trimmed().isEmpty();
+            tail = next;
+            if (!stmt)
+                continue;   // blanks or a lone ";"
+            // Only reads are kept: a cached statement must not hold anything between calls.
+            if (whole && sqlite3_stmt_readonly(stmt) && sqlite3_column_count(stmt) > 0) {
+                if (m_cache.size() >= 64)
+                    clearCache();
+                m_cache.insert(sql, stmt);
+                cached = true;
+            }
+        }
+        auto done = [&] {
+            if (cached)
+                sqlite3_reset(stmt);
+            else
+                sqlite3_finalize(stmt);
+        };
+        const int parameters = sqlite3_bind_parameter_count(stmt);
+        for (int i = 0; i < parameters && i < binds.size(); ++i) {
+            const QVariant &v = binds.at(i);
+            if (v.isNull() || !v.isValid()) {
+                sqlite3_bind_null(stmt, i + 1);
+            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+            } else if (v.typeId() == QMetaType::Double) {
+                sqlite3_bind_double(stmt, i + 1, v.toDouble());
+            } else {
+                const QByteArray bytes = v.toString().toUtf8();
+                sqlite3_bind_text(stmt, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            }
+        }
         const int columns = sqlite3_column_count(stmt);
         ResultSet current;
         int rc;
@@ -298,7 +350,7 @@ bool LocalStore::run(const QString &sql, ResultSet *out, QString *error)
         if (rc != SQLITE_DONE) {
             if (error)
                 *error = lastError(m_db);
-            sqlite3_finalize(stmt);
+            done();
             return false;
         }
         if (columns > 0) {
@@ -315,7 +367,7 @@ bool LocalStore::run(const QString &sql, ResultSet *out, QString *error)
             result = std::move(current);
             haveResult = true;
         }
-        sqlite3_finalize(stmt);
+        done();
     }
     if (out && haveResult)
         *out = std::move(result);

@@ -9,9 +9,12 @@
 
 #include "platform/server/protocol.h"
 
+#include <QHash>
+#include <QVariantList>
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zarvo::pos {
 
@@ -40,7 +43,9 @@ public:
 
     // Runs every statement of `sql`; the rows of the last statement that gives columns land in
     // `out` (may be null). No transaction of its own: inside one when the caller opened it.
-    bool run(const QString &sql, ResultSet *out, QString *error);
+    bool run(const QString &sql, ResultSet *out, QString *error) { return run(sql, {}, out, error); }
+    // The same with values bound to the statements' parameters ("?1", "?2" ...).
+    bool run(const QString &sql, const QVariantList &binds, ResultSet *out, QString *error);
     bool query(const QString &sql, ResultSet *out, QString *error) { return run(sql, out, error); }
     // The statements in one transaction of their own: all or nothing.
     bool runAtomic(const QString &sql, QString *error);
@@ -60,8 +65,11 @@ public:
 
 private:
     bool upgrade(QString *error);
+    void clearCache();
 
     sqlite3 *m_db = nullptr;
+    // Single statements keep their prepared form (the till repeats the same look-ups).
+    QHash<QString, sqlite3_stmt *> m_cache;
     QString m_path;
 };
 

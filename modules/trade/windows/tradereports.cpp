@@ -313,6 +313,41 @@ QString groupRowsSql(const QString &moduleKey)
            + QString::number(ok ? id : -1) + QStringLiteral(") ORDER BY orderby");
 }
 
+QVector<GroupRow> groupRowsFrom(const zarvo::ResultSet &read)
+{
+    QVector<GroupRow> rows;
+    auto text = [&](int r, const char *name) { return read.value(r, QLatin1String(name)).toString(); };
+    for (int r = 0; r < read.rowCount(); ++r) {
+        GroupRow g;
+        g.name = text(r, "group_name").trimmed();
+        g.sql = text(r, "group_sql");
+        g.cls = text(r, "group_class").trimmed();
+        g.width = read.value(r, QStringLiteral("SHOW_WIDTH")).toInt();
+        g.show = read.value(r, QStringLiteral("group_show")).toInt() != 0;
+        if (g.show)
+            g.letters += QLatin1Char('*');
+        for (char l = 'A'; l <= 'P'; ++l) {
+            if (read.value(r, QString(QLatin1Char(l))).toInt() != 0)
+                g.letters += QLatin1Char(l);
+        }
+        rows << g;
+    }
+    return rows;
+}
+
+QString unsoldGoodsSql(const zarvo::report::ReportPeriod &period)
+{
+    return QStringLiteral("SELECT D1800.K_ID AS 款號, D1800.WL_NAME AS 品名 FROM (SELECT "
+                          "D1801.K_ID FROM D712A INNER JOIN D712 ON D712A.NOID = D712.NOID "
+                          "INNER JOIN D1801 ON D712A.WL_ID = D1801.WL_ID WHERE (1=1)")
+           + period.condition(QStringLiteral("D712.BDATE"))
+           + QStringLiteral(" UNION SELECT D8201A.K_ID FROM D8201A INNER JOIN D8201 ON "
+                            "D8201A.NOID = D8201.NOID WHERE (1=1)")
+           + period.condition(QStringLiteral("D8201.BDATE"))
+           + QStringLiteral(") tmp RIGHT OUTER JOIN D1800 ON tmp.K_ID = D1800.K_ID WHERE "
+                            "(tmp.K_ID IS NULL) ORDER BY D1800.K_ID");
+}
+
 QChar summaryLetter(ReportSide side, int tag)
 {
     if (tag < 1 || tag > 9)

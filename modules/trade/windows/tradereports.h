@@ -5,6 +5,7 @@
 // (platform/kemo/reportsql.h): date range, warehouse scope as a subquery, settlement, cost.
 
 #include "platform/kemo/reportsql.h"
+#include "platform/server/protocol.h"
 
 #include <QChar>
 #include <QString>
@@ -47,8 +48,13 @@ struct GroupRow {
 };
 enum class SummaryPeriod { Daily, Monthly, Yearly, None };
 
-// The rows of sys_GROUP for a module, as the dialog reads them.
+// The rows of sys_GROUP for a module, as the dialog reads them, and their reading (the custom
+// summary's flag group_show counts as the letter '*').
 QString groupRowsSql(const QString &moduleKey);
+QVector<GroupRow> groupRowsFrom(const zarvo::ResultSet &read);
+// The goods without any point-of-sale or sales line dated in the range (documents of any state
+// and warehouse), by code.
+QString unsoldGoodsSql(const zarvo::report::ReportPeriod &period);
 // The letter of grouping button `tag` (null when the side has no such button).
 QChar summaryLetter(ReportSide side, int tag);
 QString summaryButtonText(ReportSide side, int tag);

@@ -90,6 +90,15 @@ public:
                 return formatNumber(raw, fmt);
             }
         }
+        if ((role == Qt::FontRole || role == Qt::ForegroundRole) && m_grid->GetCellFont) {
+            QFont font = m_grid->font();
+            QColor fg;
+            m_grid->GetCellFont(index.row(), fieldOf(index.column()), font, fg);
+            if (role == Qt::FontRole && font != m_grid->font())
+                return font;
+            if (role == Qt::ForegroundRole && fg.isValid())
+                return fg;
+        }
         if (role == Qt::TextAlignmentRole
             && m_grid->m_centered.contains(fieldOf(index.column()), Qt::CaseInsensitive))
             return QVariant(Qt::AlignCenter);

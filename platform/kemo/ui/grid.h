@@ -74,6 +74,9 @@ public:
 
     // Cell colour hook (DBGridEhGetCellParams): row, field, background (invalid: default).
     std::function<void(int row, const QString &field, QColor &background)> GetCellParams;
+    // Font and text colour hook (reports): font starts as the grid's, foreground invalid.
+    std::function<void(int row, const QString &field, QFont &font, QColor &foreground)>
+        GetCellFont;
     // Text typed into a cell (SetFloatText and the goods code of a line). When set, it gets
     // the text instead of the model; it runs guarded, a silent abort keeps the old value.
     std::function<void(int row, const QString &field, const QString &text)> CellTextHook;

@@ -50,6 +50,7 @@ private slots:
     void servesAndStops();
     void refusesBadCreate_data();
     void refusesBadCreate();
+    void oneServerPerDataFolder();
 };
 
 void TestZarvod::servesAndStops_data()
@@ -129,6 +130,35 @@ void TestZarvod::refusesBadCreate()
     QVERIFY(!p.readAllStandardError().isEmpty());
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("shop.db"))));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("data/shop.db"))));
+}
+
+// A second zarvod on the same data folder refuses to start; once the first is gone (even killed)
+// the folder is free again.
+void TestZarvod::oneServerPerDataFolder()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("zarvod.ini"));
+    writeFile(ini, "[server]\nDataPort=0\nMsgPort=0\nDataDir=data\n");
+    QProcess first;
+    first.start(QStringLiteral(ZARVOD_PATH), {QStringLiteral("--config"), ini});
+    QVERIFY(first.waitForStarted(10000));
+    QVERIFY(waitForDataPort(first, 30000) != 0);
+
+    QProcess second;
+    second.start(QStringLiteral(ZARVOD_PATH), {QStringLiteral("--config"), ini});
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(second.readAllStandardError().contains("another zarvod"));
+
+    ::kill(pid_t(first.processId()), SIGKILL);
+    QVERIFY(first.waitForFinished(10000));
+    QProcess third;
+    third.start(QStringLiteral(ZARVOD_PATH), {QStringLiteral("--config"), ini});
+    QVERIFY(third.waitForStarted(10000));
+    QVERIFY2(waitForDataPort(third, 30000) != 0, third.readAllStandardError().constData());
+    ::kill(pid_t(third.processId()), SIGTERM);
+    QVERIFY(third.waitForFinished(10000));
+    QCOMPARE(third.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestZarvod)
