@@ -183,6 +183,12 @@ FrameDecoder::FrameDecoder(qint64 maxFrameBytes, qint64 maxTextBytes)
 {
 }
 
+void FrameDecoder::setLimits(qint64 maxFrameBytes, qint64 maxTextBytes)
+{
+    m_maxFrame = maxFrameBytes > 0 ? maxFrameBytes : kDefaultMaxFrameBytes;
+    m_maxText = maxTextBytes > 0 ? maxTextBytes : qMin(m_maxFrame * 16, kTextLimitCeiling);
+}
+
 void FrameDecoder::append(const QByteArray &bytes)
 {
     append(bytes.constData(), bytes.size());

@@ -63,6 +63,9 @@ public:
     // body limit, at most 1 GiB).
     explicit FrameDecoder(qint64 maxFrameBytes = kDefaultMaxFrameBytes, qint64 maxTextBytes = 0);
 
+    // New limits for the frames still to come (0: the defaults of the constructor).
+    void setLimits(qint64 maxFrameBytes, qint64 maxTextBytes);
+
     void append(const QByteArray &bytes);
     void append(const char *data, qint64 size);
     // Frame: *fields holds the fields. Heartbeat: a 10-byte body that is not a whole zlib

@@ -49,6 +49,10 @@ QByteArray resultFrame(const DataReply &reply, const QString &callNumber)
                    callNumber);
 }
 
+// Before a log-in (a few hundred bytes) no frame may be longer or unpack to more than this, so
+// that a packed bomb costs little and its unpacking cannot hold the socket thread.
+constexpr qint64 kPreLoginFrameBytes = 64 * 1024;
+
 // Bytes the socket takes ahead of the frame being handled; a frame may still be longer.
 constexpr qint64 kSocketReadBuffer = 1024 * 1024;
 
@@ -59,7 +63,7 @@ TDmServerConnection::TDmServerConnection(TDmServer *server, QTcpSocket *socket, 
       m_server(server),
       m_socket(socket),
       m_messagePort(messagePort),
-      m_decoder(server->maxFrameBytes()),
+      m_decoder(qMin(server->maxFrameBytes(), kPreLoginFrameBytes), kPreLoginFrameBytes),
       m_session(std::make_unique<Session>(server->newSession(false)))
 {
     socket->setParent(this);
@@ -190,6 +194,13 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
 void TDmServerConnection::finishDataCall(const QByteArray &unsent, const Session &session)
 {
     m_busy = false;
+    if (session.loggedIn != m_session->loggedIn) {
+        if (session.loggedIn)
+            m_decoder.setLimits(m_server->maxFrameBytes(), 0);
+        else
+            m_decoder.setLimits(qMin(m_server->maxFrameBytes(), kPreLoginFrameBytes),
+                                kPreLoginFrameBytes);
+    }
     *m_session = session;
     if (m_closing) {
         finish();

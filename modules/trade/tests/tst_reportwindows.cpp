@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "platform/kemo/ui/gridexport.h"
+
 using namespace zarvo::ui;
 using zarvo::tradetest::TradeTestEnv;
 
@@ -138,6 +140,22 @@ void TestReportWindows::salesDetailWindow()
     QCOMPARE(ds->currentRow(), 13);
     QTest::keyClick(grid, Qt::Key_Tab);
     QCOMPARE(ds->currentRow(), 0);
+    // Export with progress; a cancel leaves no file behind.
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("213.xlsx"));
+    QVector<int> seen;
+    QString error;
+    QVERIFY(ExportGridToXlsx(*grid, xlsx, report.windowTitle(), report.CaptionLine(), &error,
+                             [&](int done, int total) {
+                                 seen << done;
+                                 return total == 14;
+                             }));
+    QCOMPARE(seen, (QVector<int>{0, 14}));
+    QVERIFY(QFileInfo(xlsx).size() > 0);
+    QVERIFY(!ExportGridToXlsx(*grid, xlsx, {}, {}, &error, [](int, int) { return false; }));
+    QVERIFY(error.isEmpty());
+    QVERIFY(!QFile::exists(xlsx));
+
     // The size titles follow the row's size group after the timer.
     ds->setCurrentRow(1);
     QTRY_COMPARE(grid->ColumnTitle(QStringLiteral("S1")), QStringLiteral("尺碼|M"));

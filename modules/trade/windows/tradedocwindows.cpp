@@ -269,6 +269,13 @@ TTradeDocFilter::TTradeDocFilter(const TradeDocSpec &spec, QWidget *owner)
         grid->addWidget(label(p), 2, 0);
         grid->addWidget(KH_ID, 2, 1);
     }
+    if (spec.sendNo) {
+        ExtEdit1 = new TExtEdit(Panel());
+        ExtEdit1->setObjectName(QStringLiteral("ExtEdit1"));
+        ExtEdit1->setMaxLength(30);
+        grid->addWidget(label(QStringLiteral("送貨單號")), 2, 2);
+        grid->addWidget(ExtEdit1, 2, 3);
+    }
     grid->addWidget(lbl_CK, 3, 0);
     grid->addWidget(CK_ID, 3, 1);
 
@@ -344,6 +351,7 @@ void TTradeDocFilter::btn_okClick()
     in.to = EDATE->Date();
     in.daysLabel = titDATE->text();
     in.partner = KH_ID ? KH_ID->text() : QString();
+    in.sendNo = ExtEdit1 ? ExtEdit1->text() : QString();
     in.warehouse = CK_ID->isEnabled() ? CK_ID->text() : QString();
     in.noFrom = Edit1->text();
     in.noTo = Edit2->text();
@@ -382,8 +390,10 @@ TTradeDocEntry::TTradeDocEntry(const TradeDocSpec &spec, QWidget *owner)
         AddHeadField(QStringLiteral("備注"), NOTE, 1, 1, 2);
     } else {
         const QString p = partnerWord(spec);
+        const bool receipt = spec.doc == TradeDoc::Receipt;
+        const QString staff = receipt ? QStringLiteral("業務員") : QStringLiteral("業 務 員");
         KH_GYS_ID = linkEdit("KH_GYS_ID", customerDoc(spec) ? 1102 : 1103, p);
-        YW_ID = linkEdit("YW_ID", 1101, QStringLiteral("業 務 員"));
+        YW_ID = linkEdit("YW_ID", 1101, staff);
         SEND_ID = linkEdit("SEND_ID", 1011, sendNameTitle(spec));
         JY_ID = linkEdit("JY_ID", returnDoc(spec) ? 1010 : 10101, QStringLiteral("結算方式"));
         KG_NAME = nameLabel("KG_NAME");
@@ -396,7 +406,14 @@ TTradeDocEntry::TTradeDocEntry(const TradeDocSpec &spec, QWidget *owner)
         AddHeadField(QStringLiteral("最後更改"), EDATE, 0, 2);
         AddHeadField(p, codeWithName(KH_GYS_ID, KG_NAME), 1, 0);
         AddHeadField(QStringLiteral("倉庫"), codeWithName(CK_ID, CK_NAME), 1, 1);
-        AddHeadField(QStringLiteral("業 務 員"), codeWithName(YW_ID, YW_NAME), 2, 0);
+        if (spec.sendNo) {
+            send_no = new TExtEdit;
+            send_no->setObjectName(QStringLiteral("send_no"));
+            send_no->setMaxLength(30);
+            send_no->SetCaption(QStringLiteral("送貨單號"));
+            AddHeadField(QStringLiteral("送貨單號"), send_no, 1, 2);
+        }
+        AddHeadField(staff, codeWithName(YW_ID, YW_NAME), 2, 0);
         AddHeadField(sendNameTitle(spec), codeWithName(SEND_ID, SEND_NAME), 2, 1);
         AddHeadField(QStringLiteral("結算方式"), codeWithName(JY_ID, JY_NAME), 2, 2);
         AddHeadField(QStringLiteral("備注"), NOTE, 3, 0, 2);
@@ -405,6 +422,8 @@ TTradeDocEntry::TTradeDocEntry(const TradeDocSpec &spec, QWidget *owner)
     Edit1->AddExitHandler([this] { Edit1Exit(); });
     BDATE->AddExitHandler([this] { CheckDateCk(BDATE); });
     ApplyLineColumns();
+    if (spec.doc == TradeDoc::Receipt)
+        return;   // the receipt's warehouse stays open while it has lines
     zarvo::Dataset *lines = AdoQry_Main();
     auto changed = [this] { guarded([this] { DataSourceDataChange(); }); };
     connect(lines, &zarvo::Dataset::rowsInserted, this, changed);
@@ -434,6 +453,9 @@ void TTradeDocEntry::ApplyLineColumns()
     } else if (orderDoc(m_spec)) {
         grid->SetColumnTitle(QStringLiteral("SJ"), QStringLiteral("價格|定貨價"));
         grid->SetColumnTitle(QStringLiteral("SMONEY"), QStringLiteral("價格|總額"));
+    } else if (m_spec.doc == TradeDoc::Receipt) {
+        grid->SetColumnTitle(QStringLiteral("SJ"), QStringLiteral("進貨價"));
+        grid->SetColumnTitle(QStringLiteral("SMONEY"), QStringLiteral("金額"));
     } else if (m_spec.doc == TradeDoc::PurchaseReturn) {
         grid->SetColumnTitle(QStringLiteral("SJ"), QStringLiteral("退貨價"));
         grid->SetColumnTitle(QStringLiteral("SMONEY"), QStringLiteral("金額"));
@@ -449,14 +471,16 @@ void TTradeDocEntry::FormCreate()
     TFrm_Base_Entry_BodyC::FormCreate();
     SetCkEdit(CK_ID);
     SetKhEdit(KH_GYS_ID);
-    SetDocSwitch(false);
+    // Only the receipt picks goods at their purchase price.
+    SetDocSwitch(m_spec.doc == TradeDoc::Receipt);
     ckLookup = new zarvo::linkpack::TFrm_Sys_LINK_CK(this);
     ckLookup->init(AdoQry_Main(), QStringLiteral("CK_ID"), QStringLiteral("CK_ID"), ModuleKey(),
                    QString(), QString());
     if (orderDoc(m_spec))
         return;
     khLookup = new zarvo::linkpack::TFrm_Sys_LINK_KH(this);
-    khLookup->init(KH_GYS_ID, QString(), m_spec.doc == TradeDoc::Sale);
+    khLookup->init(KH_GYS_ID, QString(),
+                   m_spec.doc == TradeDoc::Sale || m_spec.doc == TradeDoc::Receipt);
     sendLookup = new zarvo::linkpack::TFrm_Sys_LINK_SEND(this);
     sendLookup->init(SEND_ID);
     jyLookup = new zarvo::linkpack::TFrm_Sys_LINK_JY(this);
@@ -500,7 +524,7 @@ void TTradeDocEntry::RefreshData()
         CK_NAME->setText(text("ck_name"));
         QString locks;
         if (mode == ModeEdit) {
-            locks = order ? QStringLiteral("EDIT1")
+            locks = order || m_spec.doc == TradeDoc::Receipt ? QStringLiteral("EDIT1")
                     : m_spec.doc == TradeDoc::PurchaseReturn
                         ? QStringLiteral("EDIT1,kh_gys_id,ck_id")
                         : QStringLiteral("EDIT1,ck_id");
@@ -529,6 +553,8 @@ void TTradeDocEntry::RefreshData()
             JY_ID->setText(text("jy_id").trimmed());
             JY_NAME->setText(text("jy_name"));
         }
+        if (send_no)
+            send_no->setText(text("send_no"));
     } else {
         BDATE->SetDate(zarvo::today());
         NOTE->clear();
@@ -544,6 +570,8 @@ void TTradeDocEntry::RefreshData()
             JY_ID->setText(QStringLiteral("1"));
             JY_NAME->setText(QStringLiteral("現金"));
         }
+        if (send_no)
+            send_no->clear();
     }
     TFrm_Base_Entry_BodyC::RefreshData();
     if (HasTag()) {
@@ -560,8 +588,10 @@ void TTradeDocEntry::RefreshData()
         }
         DBGridEh()->SetFooterSums(footers);
     }
-    const bool warehouseOpen = CK_ID->isEnabled() && !G_CKCOUNT_W()
-                               && AdoQry_Main()->rowCount() == 0;
+    const bool warehouseOpen =
+        m_spec.doc == TradeDoc::Receipt
+            ? !G_CKCOUNT_W()
+            : CK_ID->isEnabled() && !G_CKCOUNT_W() && AdoQry_Main()->rowCount() == 0;
     CK_ID->setEnabled(warehouseOpen);
     CK_NAME->setEnabled(warehouseOpen);
 }
@@ -610,6 +640,8 @@ void TTradeDocEntry::SetFloatText(const QString &field, const QString &text)
     // The values are written into the dataset directly, so the typing hook never sees them.
     try {
         if (f == QLatin1String("SMONEY")) {
+            if (!HasTag() && !returnDoc(m_spec))
+                return;   // the receipt and the branch order keep a typed amount as it is
             AdoQry_MainCalcFields();
             zarvo::Decimal price;
             // A total of 0 leaves the price as it was.
@@ -695,7 +727,8 @@ void TTradeDocEntry::WL_IDSetText(const QString &text)
 
 void TTradeDocEntry::DBGridEhDblClick1()
 {
-    if (IsReadOnlyMode() || m_spec.doc == TradeDoc::PurchaseReturn)
+    if (IsReadOnlyMode() || m_spec.doc == TradeDoc::PurchaseReturn
+        || m_spec.doc == TradeDoc::Receipt)
         return;
     if (CK_ID->text().trimmed().isEmpty()) {
         DISPINFO(QStringLiteral("在選擇訂單前應先填寫一個有效的倉庫!"), 5);
@@ -815,6 +848,8 @@ void TTradeDocEntry::SaveData()
         head.ywId = YW_ID->text().trimmed();
         head.jyId = JY_ID->text().trimmed();
     }
+    if (send_no)
+        head.sendNo = send_no->text();
 
     zarvo::Dataset *lines = AdoQry_Main();
     auto col = [lines](const char *f) { return lines->fieldIndex(QLatin1String(f)); };
@@ -842,7 +877,12 @@ void TTradeDocEntry::SaveData()
         l.zk = cell(r, zk);
         out << l;
     }
-    ExecSave(head.noid, docSaveBatch(m_spec, head, out));
+    ExecSave(head.noid, SaveBatch(head, out));
+}
+
+QString TTradeDocEntry::SaveBatch(const DocHead &head, const QVector<DocLine> &lines)
+{
+    return docSaveBatch(m_spec, head, lines);
 }
 
 void TTradeDocEntry::SaveHeadData()
@@ -873,6 +913,8 @@ void TTradeDocEntry::SaveHeadData()
     set("SEND_NAME", SEND_NAME->text());
     set("JY_ID", JY_ID->text().trimmed());
     set("JY_NAME", JY_NAME->text());
+    if (send_no)
+        set("send_no", send_no->text());
     if (m_spec.listTotal)
         set("TOLMONEY", FooterSum(QStringLiteral("SMONEY")).toString());
     // The row shows the state the database holds: a new document's, an edited one keeps its own.

@@ -1,5 +1,6 @@
 #pragma once
-// The windows of the partner documents (purchase return, sale, sales return, branch order),
+// The windows of the partner documents (purchase receipt, purchase return, sale, sales return,
+// branch order),
 // each driven by its row of the document table (tradedoc.h): the list TTradeDocList, its
 // filter TTradeDocFilter and the entry TTradeDocEntry. The document classes (TF3211, ...)
 // only name their row and their two companions.
@@ -54,6 +55,7 @@ public:
 
     zarvo::ui::TExtEdit *Edit1 = nullptr;
     zarvo::ui::TExtEdit *Edit2 = nullptr;
+    zarvo::ui::TExtEdit *ExtEdit1 = nullptr;  // the supplier's delivery note (receipt)
     zarvo::ui::TLinkEdit *KH_ID = nullptr;    // nullptr for branch orders
     zarvo::ui::TLinkEdit *CK_ID = nullptr;
     zarvo::ui::TDateEdit *BDATE = nullptr;
@@ -105,6 +107,7 @@ public:
     zarvo::ui::TLinkEdit *SEND_ID = nullptr;
     zarvo::ui::TLinkEdit *CK_ID = nullptr;
     zarvo::ui::TLinkEdit *JY_ID = nullptr;
+    zarvo::ui::TExtEdit *send_no = nullptr;   // receipt
     zarvo::ui::TExtEdit *NOTE = nullptr;
     QLabel *KG_NAME = nullptr;
     QLabel *YW_NAME = nullptr;
@@ -129,6 +132,8 @@ protected:
     // Chooses one of the branch orders (NOID, BDATE, NOTE); "" none. A list dialog named
     // "BranchOrderDialog".
     virtual QString PickBranchOrder(const zarvo::Dataset &orders);
+    // The save batch of the gathered head and lines (the receipt adds its own rows).
+    virtual QString SaveBatch(const DocHead &head, const QVector<DocLine> &lines);
 
 private:
     // SMONEY (rounded for a sale) and OMONEY of the current line from STOT, SJ and ODJ.

@@ -4,7 +4,10 @@
 
 #include "common/dispinfo.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -37,7 +40,7 @@ bool numericField(const TDBGridEh &grid, const QString &field)
 } // namespace
 
 bool ExportGridToXlsx(const TDBGridEh &grid, const QString &path, const QString &title,
-                      const QString &caption, QString *error)
+                      const QString &caption, QString *error, const ExportProgress &progress)
 {
     const QByteArray file = path.toUtf8();
     lxw_workbook *wb = workbook_new(file.constData());
@@ -63,7 +66,12 @@ bool ExportGridToXlsx(const TDBGridEh &grid, const QString &path, const QString 
     ++row;
     const zarvo::Dataset *ds = grid.Dataset();
     const int rows = ds ? ds->rowCount() : 0;
+    bool cancelled = false;
     for (int r = 0; r < rows; ++r, ++row) {
+        if (progress && r % 500 == 0 && !progress(r, rows)) {
+            cancelled = true;
+            break;
+        }
         for (int c = 0; c < fields.size(); ++c) {
             const QString text = grid.CellText(r, fields.at(c));
             bool isNumber = false;
@@ -74,7 +82,7 @@ bool ExportGridToXlsx(const TDBGridEh &grid, const QString &path, const QString 
                 worksheet_write_string(ws, row, lxw_col_t(c), text.toUtf8().constData(), nullptr);
         }
     }
-    if (grid.HasFooter()) {
+    if (grid.HasFooter() && !cancelled) {
         for (int c = 0; c < fields.size(); ++c) {
             const QString text = grid.FooterDisplay(fields.at(c));
             bool isNumber = false;
@@ -86,6 +94,12 @@ bool ExportGridToXlsx(const TDBGridEh &grid, const QString &path, const QString 
         }
     }
     const lxw_error rc = workbook_close(wb);
+    if (cancelled) {
+        QFile::remove(path);
+        return false;
+    }
+    if (progress)
+        progress(rows, rows);
     if (rc != LXW_NO_ERROR) {
         if (error)
             *error = QStringLiteral("無法寫入文件: ") + path + QStringLiteral(" (")
@@ -162,7 +176,17 @@ void ExportGridInteractive(const TDBGridEh &grid, const QString &title, const QS
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
     QString error;
-    if (!ExportGridToXlsx(grid, path, title, caption, &error))
+    const zarvo::Dataset *ds = grid.Dataset();
+    QProgressDialog dialog(QStringLiteral("導出到Excel..."), QStringLiteral("取消"), 0,
+                           ds ? ds->rowCount() : 0, parent);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(400);
+    const bool ok = ExportGridToXlsx(grid, path, title, caption, &error, [&](int done, int) {
+        dialog.setValue(done);
+        QCoreApplication::processEvents();
+        return !dialog.wasCanceled();
+    });
+    if (!ok && !error.isEmpty())
         DISPINFO(error, 4);
 }
 

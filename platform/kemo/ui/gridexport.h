@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
@@ -14,8 +16,12 @@ class TDBGridEh;
 
 // Writes the grid to `path`; `title` (may be "") goes above the column titles, `caption` (the
 // filter's caption) below it. false with a reason in `error` when the file cannot be written.
+// `progress` (may be empty) hears (rows written, all rows) every few hundred rows and at the end;
+// answering false cancels: the unfinished file is removed and false is answered with no error.
+using ExportProgress = std::function<bool(int done, int total)>;
 bool ExportGridToXlsx(const TDBGridEh &grid, const QString &path, const QString &title,
-                      const QString &caption = {}, QString *error = nullptr);
+                      const QString &caption = {}, QString *error = nullptr,
+                      const ExportProgress &progress = {});
 
 // The grid as an HTML table (print and preview).
 QString GridToHtml(const TDBGridEh &grid, const QString &title, const QString &caption = {});
@@ -25,7 +31,8 @@ bool PrintGrid(const TDBGridEh &grid, QPrinter &printer, const QString &title,
 bool PrintGridToPdf(const TDBGridEh &grid, const QString &path, const QString &title,
                     const QString &caption = {});
 
-// The actions: ask for a file (or a printer) and write; failures are shown (kind 4).
+// The actions: ask for a file (or a printer) and write; failures are shown (kind 4). The export
+// shows its progress (with a cancel button) after 400 ms and keeps the windows painted.
 void ExportGridInteractive(const TDBGridEh &grid, const QString &title, const QString &caption,
                            QWidget *parent);
 void PrintGridInteractive(const TDBGridEh &grid, const QString &title, const QString &caption,

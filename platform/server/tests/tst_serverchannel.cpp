@@ -186,6 +186,13 @@ void TestServerChannel::largeAnswerArrivesWhole()
     auto client = newClient();
     TcpChannel tcp(*client);
     QCOMPARE(tcp.call(loginRequest(kAdminPassword), 5000).data.rowCount(), 1);
+    // After the log-in a request may unpack to far more than a log-in frame.
+    const DataReply longText = tcp.call(
+        makeRequest(QStringLiteral("opensql"), {},
+                    QStringLiteral("SELECT 1 AS X /* %1 */").arg(QString(100000, QLatin1Char('x')))),
+        5000);
+    QVERIFY2(longText.ok, qPrintable(longText.answer));
+    QCOMPARE(longText.data.value(0, QStringLiteral("X")).toInt(), 1);
     for (int round = 0; round < 3; ++round) {
         const DataReply big = tcp.call(
             makeRequest(QStringLiteral("opensql"), {},
@@ -262,6 +269,9 @@ void TestServerChannel::brokenFrameClosesOnlyItsConnection_data()
     QTest::newRow("garbled body") << bigEndian(20) + QByteArray(20, '\x55');
     QByteArray bomb = deflateZlib(QByteArray(8 * 1024 * 1024, 'a'));
     QTest::newRow("unpacks too large") << bigEndian(quint32(bomb.size())) + bomb;
+    // Far below the limits of a logged-in session, far above what a log-in needs.
+    QByteArray small = deflateZlib(QByteArray(512 * 1024, 'a'));
+    QTest::newRow("unpacks too large before a log-in") << bigEndian(quint32(small.size())) + small;
 }
 
 void TestServerChannel::brokenFrameClosesOnlyItsConnection()
