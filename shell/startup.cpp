@@ -9,6 +9,8 @@
 #include "version.h"
 
 #include "common/adapter.h"
+#include "common/dispinfo.h"
+#include "common/runninglock.h"
 #include "common/session_globals.h"
 #include "platform/kemo/dataaccess.h"
 #include "platform/kemo/dataop.h"
@@ -147,6 +149,12 @@ void InitSystem(TMainForm &main, TFrm_sys_Global &global, TFrm_Sys_Loading *spla
 int runMainBlock(const QStringList &arguments)
 {
     const QString folder = shellProgramFolder();
+    // Held while the shell runs: the updater installs only when no program holds it.
+    static RunningLock running;
+    if (!running.acquire(folder, RunningLock::Mode::Shared)) {
+        DISPINFO(QStringLiteral("系統正在更新程式,請稍後再開啟!"), 5);
+        return 0;
+    }
     // 1.
     auto *splash = new TFrm_Sys_Loading(ResourceLibrary::defaultPath(folder));
     splash->show();

@@ -18,6 +18,7 @@
 #include "engine/accountset.h"
 
 #include "common/inifile.h"
+#include "common/machinename.h"
 #include "platform/admin/adminprocedures.h"
 
 #include <QCommandLineParser>
@@ -186,6 +187,10 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    // Tells the updater that the account sets live on this computer. Taken when free; a second
+    // server on another folder simply goes without it.
+    zarvo::MachineName machineName(zarvo::serverMachineName());
+    machineName.claim();
 
     if (parser.isSet(createOption)) {
         const QString name = parser.value(createOption);

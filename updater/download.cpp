@@ -1,0 +1,119 @@
+#include "updater/download.h"
+
+#include <QFile>
+
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace zarvo::update {
+namespace {
+
+struct Transfer {
+    std::FILE *file = nullptr;
+    qint64 resumeFrom = 0;
+    bool decided = false;      // the status line was seen and the file set up for it
+    bool failed = false;
+    CURL *curl = nullptr;
+    const DownloadProgress *progress = nullptr;
+};
+
+size_t onData(char *data, size_t size, size_t count, void *user)
+{
+    auto *t = static_cast<Transfer *>(user);
+    if (!t->decided) {
+        long status = 0;
+        curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+        t->decided = true;
+        // A server that ignores the range sends the whole file again: start over.
+        if (status == 200 && t->resumeFrom > 0) {
+            if (std::fflush(t->file) != 0 || ::ftruncate(fileno(t->file), 0) != 0) {
+                t->failed = true;
+                return 0;
+            }
+            std::rewind(t->file);
+            t->resumeFrom = 0;
+        }
+    }
+    return std::fwrite(data, size, count, t->file) * size;
+}
+
+int onProgress(void *user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t)
+{
+    auto *t = static_cast<Transfer *>(user);
+    if (t->progress && *t->progress)
+        (*t->progress)(t->resumeFrom + qint64(now), total > 0 ? t->resumeFrom + qint64(total) : 0);
+    return 0;
+}
+
+bool curlReady()
+{
+    static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ok;
+}
+
+} // namespace
+
+DownloadResult DownloadFile(const QString &url, const QString &partPath, const QString &finalPath,
+                            const DownloadProgress &progress)
+{
+    DownloadResult result;
+    if (!curlReady()) {
+        result.error = QStringLiteral("The download library cannot start");
+        return result;
+    }
+    const QByteArray part = QFile::encodeName(partPath);
+    Transfer t;
+    t.file = std::fopen(part.constData(), "ab");
+    if (!t.file) {
+        result.error = QStringLiteral("Cannot write %1").arg(partPath);
+        return result;
+    }
+    std::fseek(t.file, 0, SEEK_END);
+    t.resumeFrom = std::ftell(t.file);
+    t.progress = &progress;
+    CURL *curl = curl_easy_init();
+    t.curl = curl;
+    const QByteArray address = url.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    // A plain range rather than curl's resume, which refuses a whole-file answer.
+    const QByteArray range = QByteArray::number(t.resumeFrom) + '-';
+    if (t.resumeFrom > 0)
+        curl_easy_setopt(curl, CURLOPT_RANGE, range.constData());
+    const CURLcode rc = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_easy_cleanup(curl);
+    const bool closed = std::fclose(t.file) == 0;
+    if (rc != CURLE_OK || t.failed || !closed) {
+        result.error = rc != CURLE_OK ? QString::fromUtf8(curl_easy_strerror(rc))
+                                      : QStringLiteral("Cannot write %1").arg(partPath);
+        return result;
+    }
+    if (result.status >= 400) {
+        result.error = QStringLiteral("The server answered %1").arg(result.status);
+        return result;
+    }
+    QFile::remove(finalPath);
+    if (!QFile::rename(partPath, finalPath)) {
+        result.error = QStringLiteral("Cannot rename %1").arg(partPath);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace zarvo::update
