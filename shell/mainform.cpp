@@ -2,6 +2,7 @@
 
 #include "accountsets.h"
 #include "autobackup.h"
+#include "chat.h"
 #include "favourites.h"
 #include "personalsettings.h"
 #include "uploaddb.h"
@@ -157,7 +158,15 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
     item("&5 留    言", QKeySequence(Qt::CTRL | Qt::Key_S), &TMainForm::sendMessage);
     m_online = m_fileMenu->addAction(QStringLiteral("&6 在    線"));
     m_online->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    m_online->setEnabled(false);
+    connect(m_online, &QAction::triggered, this, [] {
+        ui::guarded([] {
+            if (g_net()) {
+                DISPINFO(QStringLiteral("此功能僅提供給網絡版!"), 5);
+                return;
+            }
+            openOnlineUsers();
+        });
+    });
     item("&7 主    題", QKeySequence(Qt::CTRL | Qt::Key_I), &TMainForm::openThemes);
     item("&8 關    於", QKeySequence(), &TMainForm::showAbout);
     m_updateAction = m_fileMenu->addAction(QStringLiteral("&U 更    新"));
@@ -260,6 +269,7 @@ void TMainForm::setSettings(const ShellSettings &settings, const QString &progra
 {
     m_settings = settings;
     m_folder = programFolder;
+    setChatSettingsFile(settingsFilePath(programFolder));
 }
 
 QString TMainForm::userSettingsPath() const
@@ -389,8 +399,11 @@ void TMainForm::InitAfterLogin(const QString &accountSetName, const QString &log
         } catch (const SilentAbort &) {
             // The keep-alive announces again once the channel is back.
         }
-        if (!m_queue)
+        if (!m_queue) {
             m_queue = new ReceiveQueue(this);
+            m_queue->onUser = showOnlineUsers;
+            m_queue->onMsg = showReceivedMessage;
+        }
         if (!m_receiver)
             m_receiver = std::make_unique<MessageReceiver>(G_IDTcpClient(), *m_queue);
         if (!m_keepAlive) {
@@ -655,6 +668,7 @@ void TMainForm::closeChannels()
 
 void TMainForm::closeAllModuleWindows()
 {
+    closeChatWindows();
     if (!m_mdi)
         return;
     const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);

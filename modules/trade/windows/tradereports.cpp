@@ -62,10 +62,12 @@ QString scope(const ReportChoice &c)
     return warehouseScope(QStringLiteral("D1007.CK_ID"), c.rightsInForce, c.userId);
 }
 
-// The pseudo goods of bills, in place of the style.
-const QString kPseudoGoods = QStringLiteral(
-    "(SELECT 'Z' AS K_ID, '【積分換購】' AS WL_NAME UNION ALL SELECT 'ZZZZZ', '【滿額折現金】' "
-    "UNION ALL SELECT 'ZZZZC', '【儲值卡充值】') P");
+// The pseudo goods of bills, in place of the style: a filter on the bill lines (so the bills'
+// date index leads) and their bracketed names.
+const QString kPseudoFilter = QStringLiteral(" AND (D712A.WL_ID IN ('Z','ZZZZZ','ZZZZC'))");
+const QString kPseudoName = QStringLiteral(
+    "CASE D712A.WL_ID WHEN 'Z' THEN '【積分換購】' WHEN 'ZZZZZ' THEN '【滿額折現金】' "
+    "ELSE '【儲值卡充值】' END");
 
 struct Grouping {
     QString g, oid, oname;
@@ -112,9 +114,10 @@ Grouping detailGrouping(ReportSide side, int tag, bool bill, bool pseudo)
         break;
     }
     if (pseudo) {
-        out.g.replace(QStringLiteral("D1800."), QStringLiteral("P."));
-        out.oid.replace(QStringLiteral("D1800."), QStringLiteral("P."));
-        out.oname.replace(QStringLiteral("D1800."), QStringLiteral("P."));
+        for (QString *t : {&out.g, &out.oid, &out.oname}) {
+            t->replace(QStringLiteral("D1800.K_ID"), QStringLiteral("D712A.WL_ID"));
+            t->replace(QStringLiteral("D1800.WL_NAME"), kPseudoName);
+        }
         if (tag == 3) {
             out.oid = QStringLiteral("'00' AS oid");
             out.oname = QStringLiteral("'【換購,儲值,滿額折現】' AS oname");
@@ -130,7 +133,7 @@ QString detailBranch(const ReportChoice &c, int tag, const QString &kind)
     if (kind == QLatin1String("bill") || kind == QLatin1String("pseudo")) {
         const bool pseudo = kind == QLatin1String("pseudo");
         const Grouping g = detailGrouping(c.side, tag, true, pseudo);
-        const QString goods = pseudo ? QStringLiteral("P.K_ID") : QStringLiteral("D1800.K_ID");
+        const QString goods = pseudo ? QStringLiteral("D712A.WL_ID") : QStringLiteral("D1800.K_ID");
         QString sql = QStringLiteral("SELECT 11 AS T, D712.BDATE, D712.NOID, ")
                       + (pseudo ? QStringLiteral("NULL") : QStringLiteral("D1800.M_ID"))
                       + QStringLiteral(" AS WL_ID, ") + g.g + QStringLiteral(", ")
@@ -141,8 +144,7 @@ QString detailBranch(const ReportChoice &c, int tag, const QString &kind)
                                        "D712.VIPZK, D712A.SJ, D712A.SMONEY, ")
                       + g.oid + QStringLiteral(", ") + g.oname + QStringLiteral(", D712A.NOTE ");
         if (pseudo) {
-            sql += QStringLiteral("FROM ") + kPseudoGoods
-                   + QStringLiteral(" INNER JOIN D712A ON P.K_ID = D712A.WL_ID ");
+            sql += QStringLiteral("FROM D712A ");
         } else {
             sql += QStringLiteral(
                 "FROM D1801 INNER JOIN D712A ON D1801.WL_ID = D712A.WL_ID "
@@ -156,6 +158,7 @@ QString detailBranch(const ReportChoice &c, int tag, const QString &kind)
                + QStringLiteral(" INNER JOIN D1007 ON D712.CK_ID = D1007.CK_ID "
                                 "LEFT JOIN D1101 ON D712.YW_ID = D1101.YW_ID "
                                 "LEFT JOIN D702 ON D712.VIPID = D702.VIPID WHERE (1=1)")
+               + (pseudo ? kPseudoFilter : QString())
                + billConditions(c, withSalesperson, goods) + scope(c);
         return sql;
     }
@@ -451,8 +454,9 @@ QString summaryBillBranch(const ReportChoice &c, bool pseudo)
     QString sql = QStringLiteral("SELECT D712.BDATE, D712.NOID, D1008.BM_NAME, D702.VIPNAME AS "
                                  "KG_NAME, D1101.YW_NAME, D1007.CK_NAME, ");
     if (pseudo) {
-        sql += QStringLiteral("P.K_ID AS WL_ID, P.WL_NAME, NULL AS WL_GG, NULL AS DW_NAME, NULL "
-                              "AS M_ID, 0 AS DP_M, ");
+        sql += QStringLiteral("D712A.WL_ID AS WL_ID, ") + kPseudoName
+               + QStringLiteral(" AS WL_NAME, NULL AS WL_GG, NULL AS DW_NAME, NULL AS M_ID, 0 AS "
+                                "DP_M, ");
     } else {
         sql += QStringLiteral("D1800.K_ID AS WL_ID, D1800.WL_NAME, D1009.PP_NAME AS WL_GG, "
                               "D1800.DW_NAME, D1800.M_ID, D1800.PFJ*")
@@ -460,8 +464,7 @@ QString summaryBillBranch(const ReportChoice &c, bool pseudo)
     }
     sql += slotColumns(QStringLiteral("D712A"), false)
            + QStringLiteral(", D712A.SMONEY AS MONEY, D712A.SMONEY-D712A.MONEY AS LY, ")
-           + (pseudo ? QStringLiteral("NULL AS COL_ID, NULL AS COL_NAME FROM ") + kPseudoGoods
-                           + QStringLiteral(" INNER JOIN D712A ON P.K_ID = D712A.WL_ID ")
+           + (pseudo ? QStringLiteral("NULL AS COL_ID, NULL AS COL_NAME FROM D712A ")
                      : QStringLiteral("D1005.COL_ID, D1005.COL_NAME FROM D712A INNER JOIN D1801 "
                                       "ON D712A.WL_ID = D1801.WL_ID INNER JOIN D1800 ON "
                                       "D1801.K_ID = D1800.K_ID LEFT JOIN D1009 ON D1800.PP_ID = "
@@ -473,7 +476,8 @@ QString summaryBillBranch(const ReportChoice &c, bool pseudo)
            + QStringLiteral(" INNER JOIN D1007 ON D712.CK_ID = D1007.CK_ID LEFT JOIN D702 ON "
                             "D712.VIPID = D702.VIPID LEFT JOIN D1101 ON D712.YW_ID = D1101.YW_ID "
                             "LEFT JOIN D1008 ON D1101.BM_ID = D1008.BM_ID WHERE (1=1)")
-           + billConditions(c, true, pseudo ? QStringLiteral("P.K_ID")
+           + (pseudo ? kPseudoFilter : QString())
+           + billConditions(c, true, pseudo ? QStringLiteral("D712A.WL_ID")
                                             : QStringLiteral("D1800.K_ID"))
            + scope(c);
     return sql;
