@@ -5,6 +5,8 @@
 #include "platform/kemo/ui/sysmsg.h"
 #include "windows/posregisters.h"
 #include "windows/tf3701.h"
+#include "windows/tf3704.h"
+#include "windows/tf3719.h"
 
 namespace
 {
@@ -29,9 +31,11 @@ const zarvo::package::ModuleTable &VQ700Modules()
     static const zarvo::package::ModuleTable table = {
         // zarvo::package::mdiWindow<TF3nnn>(nnn),
         zarvo::package::mdiWindow<TF3701>(701),
+        zarvo::package::mdiWindow<TF3704>(704),
         zarvo::package::mdiWindow<TF3711>(711),
         zarvo::package::mdiWindow<tF3712>(712),
         zarvo::package::mdiWindow<TF3718>(718),
+        zarvo::package::mdiWindow<TF3719>(719),
         messageWindow(781),
     };
     return table;

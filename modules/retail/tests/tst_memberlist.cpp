@@ -335,7 +335,9 @@ void TestMemberList::entry_data()
     QTest::newRow("712") << 712 << "終端資料";
     QTest::newRow("718") << 718 << "積分換購";
     QTest::newRow("717") << 717 << "";
-    QTest::newRow("719") << 719 << "";
+    QTest::newRow("719") << 719 << "POS銷售單";
+    QTest::newRow("704") << 704 << "促銷方案";
+    QTest::newRow("716") << 716 << "";
     QTest::newRow("799") << 799 << "";
 }
 
@@ -347,7 +349,7 @@ void TestMemberList::entry()
     auto *area = new QMdiArea(&main);
     main.setCentralWidget(area);
     for (int call = 0; call < 2; ++call) {
-        if (module == 701)
+        if (module == 701 || module == 719)
             acceptNextModal();
         VQProc7(record(module), &main);
     }

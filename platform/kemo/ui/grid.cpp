@@ -81,6 +81,13 @@ public:
             if (here.toString() == above.toString())
                 return QString();
         }
+        if (role == Qt::DisplayRole
+            && m_grid->m_zeroBlank.contains(fieldOf(index.column()), Qt::CaseInsensitive)) {
+            const QVariant raw = zarvo::DatasetModel::data(index, RawValueRole);
+            bool number = false;
+            if (raw.toString().toDouble(&number) == 0 && number)
+                return QString();
+        }
         if (role == Qt::DisplayRole) {
             const QString fmt = m_grid->m_formats.value(fieldOf(index.column()).toLower());
             if (!fmt.isEmpty()) {
@@ -807,6 +814,14 @@ void TDBGridEh::SetColumnWidth(const QString &field, int pixels)
     const int c = ColumnOf(field);
     if (c >= 0)
         setColumnWidth(c, pixels);
+}
+
+void TDBGridEh::SetColumnZeroBlank(const QString &field, bool on)
+{
+    m_zeroBlank.removeAll(field);
+    if (on)
+        m_zeroBlank << field;
+    viewport()->update();
 }
 
 void TDBGridEh::SetColumnCentered(const QString &field, bool on)

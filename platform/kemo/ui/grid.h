@@ -52,6 +52,8 @@ public:
     void SetHideDuplicates(const QString &field, bool on);
     // A column whose cells are centred.
     void SetColumnCentered(const QString &field, bool on);
+    // A value of exactly 0 in this column is drawn as an empty cell.
+    void SetColumnZeroBlank(const QString &field, bool on);
 
     // Several rows selected at once (Ctrl/Shift with the mouse or the arrows).
     void SetMultiSelect(bool on);
@@ -185,6 +187,7 @@ private:
     QStringList m_buttonColumns;
     QStringList m_hideDuplicates;
     QStringList m_centered;
+    QStringList m_zeroBlank;
     bool m_editable = false;
     int m_disabled = 0;
     bool m_syncing = false;
