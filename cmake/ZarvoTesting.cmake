@@ -19,6 +19,8 @@ function(zarvo_add_test)
     add_test(NAME ${T_NAME} COMMAND ${ZARVO_XVFB_RUN} -a -s "-screen 0 1280x1024x24"
       $<TARGET_FILE:${T_NAME}>)
     set(platform "QT_QPA_PLATFORM=xcb")
+    # Real focus and activation: one at a time, also so that two xvfb-run never pick one display.
+    set_tests_properties(${T_NAME} PROPERTIES RUN_SERIAL TRUE)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   endif()

@@ -10,6 +10,7 @@
 #include "windows/summaryreports.h"
 #include "windows/u3217.h"
 #include "windows/u3219.h"
+#include "windows/u3242.h"
 #include "windows/u3299.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
@@ -29,6 +30,7 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3218>(218),
         zarvo::package::mdiWindow<TF3219>(219),
         zarvo::package::mdiWindow<TF3235>(235),
+        zarvo::package::modalWindow<TF3242>(242),
         zarvo::package::mdiWindow<TF3299>(299),
     };
     return table;

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace zarvo {
@@ -81,7 +82,10 @@ namespace kemo {
 namespace {
 struct PumpState {
     std::atomic<bool> done{false};
-    QEventLoop *loop = nullptr;   // touched on the GUI thread only
+    // The worker reads `loop` and posts its wake-up under `lock`; the caller clears `loop` under it
+    // before returning, so a late worker never posts to an application that is going away.
+    std::mutex lock;
+    QEventLoop *loop = nullptr;
 };
 } // namespace
 
@@ -98,9 +102,14 @@ bool runPumping(std::function<void()> work, int guardMs)
     auto state = std::make_shared<PumpState>();
     QEventLoop loop;
     state->loop = &loop;
-    std::thread([state, work = std::move(work)] {
+    std::thread([state, work = std::move(work)]() mutable {
         work();
+        // Its captures (the channel, the server behind it) go before the caller hears of it.
+        work = nullptr;
+        const std::lock_guard<std::mutex> hold(state->lock);
         state->done.store(true);
+        if (!state->loop)
+            return;
         if (QCoreApplication *a = QCoreApplication::instance()) {
             QMetaObject::invokeMethod(
                 a, [state] {
@@ -130,7 +139,10 @@ bool runPumping(std::function<void()> work, int guardMs)
     }
     while (!state->done.load() && guard.isActive())
         loop.exec();
-    state->loop = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(state->lock);
+        state->loop = nullptr;
+    }
     if (waitShown && waitForm)
         waitForm->endWait();
     return state->done.load();

@@ -10,6 +10,7 @@
 // worker pool, so the socket thread never waits for the database.
 
 #include "dmserver.h"
+#include "stockbalance.h"
 #include "sysm.h"
 #include "dmserver_p.h"
 #include "common/sqlliteral.h"
@@ -202,6 +203,7 @@ TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Priv
 {
     // The server module's own procedures.
     registerSysM(*this);
+    registerSysCbks(*this);
 }
 
 TDmServer::~TDmServer()

@@ -182,6 +182,13 @@ void TestReceiptKeys::colourPickLeavesFocusInFirstSize()
         key(Qt::Key_Return);
         QTRY_VERIFY(picked);
         QTRY_COMPARE(grid->CurrentField(), QStringLiteral("S0"));
+        // The entry's own focus is on the grid; Xvfb has no window manager to hand activation
+        // back to the entry when the colour dialog closes, so the test does that.
+        QTRY_COMPARE(grid->window()->focusWidget(), static_cast<QWidget *>(grid));
+        if (!grid->window()->isActiveWindow()) {
+            grid->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(grid->window()));
+        }
         QTRY_COMPARE(focused(), static_cast<QWidget *>(grid));
         zarvo::Dataset *lines = e->AdoQry_Main();
         QCOMPARE(lines->text(QStringLiteral("COL_ID")), QStringLiteral("02"));

@@ -123,6 +123,7 @@ private:
     // Fills the head and lines of an open entry and presses OK; the number, or "" when the
     // entry stayed open (then `keep` leaves it open, else it is left with Cancel).
     QString fillAndSave(TTradeDocEntry *e, const QVector<LineInput> &lines, bool keep = false);
+    void fillHead(TTradeDocEntry *e);
     void fillLines(TTradeDocEntry *e, const QVector<LineInput> &lines);
     QString addThroughList(TTradeDocList &list, const QVector<LineInput> &lines);
     QVariant scalar(const QString &sql) { return m_env.scalar(sql); }
@@ -169,8 +170,21 @@ void TestSalesDocs::stockOf(int qty)
     }
 }
 
+void TestSalesDocs::fillHead(TTradeDocEntry *e)
+{
+    if (e->KH_GYS_ID && e->KH_GYS_ID->text().isEmpty()) {
+        const bool customer = e->Spec().partner == QLatin1String("d1102");
+        e->KH_GYS_ID->setText(customer ? QStringLiteral("C01") : QStringLiteral("S01"));
+        e->YW_ID->setText(QStringLiteral("0001"));
+        e->SEND_ID->setText(QStringLiteral("01"));
+    }
+}
+
+// The head comes first: typing lines moves the focus out of the head's edits, whose checks on
+// leaving would otherwise speak up about an empty partner whenever the window is active.
 void TestSalesDocs::fillLines(TTradeDocEntry *e, const QVector<LineInput> &lines)
 {
+    fillHead(e);
     TDBGridEh *g = e->DBGridEh();
     for (const LineInput &l : lines) {
         e->AddLine();
@@ -184,12 +198,6 @@ void TestSalesDocs::fillLines(TTradeDocEntry *e, const QVector<LineInput> &lines
 QString TestSalesDocs::fillAndSave(TTradeDocEntry *e, const QVector<LineInput> &lines, bool keep)
 {
     const QString noid = e->Edit1->text();
-    if (e->KH_GYS_ID && e->KH_GYS_ID->text().isEmpty()) {
-        const bool customer = e->Spec().partner == QLatin1String("d1102");
-        e->KH_GYS_ID->setText(customer ? QStringLiteral("C01") : QStringLiteral("S01"));
-        e->YW_ID->setText(QStringLiteral("0001"));
-        e->SEND_ID->setText(QStringLiteral("01"));
-    }
     fillLines(e, lines);
     e->ClickOk();
     if (e->isVisible()) {
@@ -366,13 +374,13 @@ void TestSalesDocs::discounts()
     QVERIFY(!noid.isEmpty());
     const QString zk = scalar("SELECT ZK FROM D8201A WHERE NOID=" + q(noid)).toString();
     if (stored.isEmpty()) {
-        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.size() == 1, qPrintable(shown.join(QStringLiteral(" | "))));
         QVERIFY(shown.first().startsWith(QStringLiteral("5:")));
         QCOMPARE(zkInGrid, QStringLiteral("0.50"));   // the cell keeps its value
         QCOMPARE(zk.toDouble(), 0.5);
         QCOMPARE(scalar("SELECT SJ FROM D8201A WHERE NOID=" + q(noid)).toDouble(), 19.5);
     } else {
-        QCOMPARE(shown, QStringList());
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" | "))));
         QCOMPARE(zk.toDouble(), stored.toDouble());
         QCOMPARE(scalar("SELECT SJ FROM D8201A WHERE NOID=" + q(noid)).toDouble(),
                  39 * stored.toDouble());

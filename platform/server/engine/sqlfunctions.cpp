@@ -1,5 +1,7 @@
 #include "platform/server/engine/sqlfunctions.h"
 
+#include "platform/server/engine/costfunction.h"
+
 #include <QDateTime>
 
 #include <sqlite3.h>
@@ -196,7 +198,8 @@ bool registerFunctions(sqlite3 *db, FunctionState *state)
         && sqlite3_create_function_v2(db, "getdate", 0, textFlags, nullptr, getdateFunction,
                                       nullptr, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function_v2(db, "raiserror", 1, textFlags, state, raiserrorFunction,
-                                      nullptr, nullptr, nullptr) == SQLITE_OK;
+                                      nullptr, nullptr, nullptr) == SQLITE_OK
+        && registerCostFunction(db);
 }
 
 } // namespace zarvo::sqlite
