@@ -5,6 +5,7 @@
 // sqlite3_exec stands beside it for reference only.
 
 #include "bare_sqlite.h"
+#include "windowsession.h"
 
 #include "modules/trade/windows/receiptsql.h"
 #include "modules/trade/windows/u3201_1.h"
@@ -64,29 +65,10 @@ QVector<Line> receiptLines()
 void BM_ReceiptSaveThroughWindow(benchmark::State &state)
 {
     zarvo::testutil::TestAccountSet set(kPassword);
-    if (!set.isValid() || set.run(styleRows()) != QLatin1String("Y")) {
-        state.SkipWithError("account set");
-        return;
-    }
     zarvo::TDmServer server;
-    server.setDataDir(set.folder());
-    zarvo::setDataChannel(std::make_shared<zarvo::InProcessChannel>(server));
     QString shown;
-    zarvo::setMessageBoxHandler([&shown](const QString &text, int, const QString &) {
-        shown = text;
-        return QLatin1Char('y');
-    });
-    zarvo::Dataset login;
-    if (!ThrGetLogin(login, QStringLiteral("admin"), GetMD5(kPassword),
-                     QFileInfo(set.path()).completeBaseName(), QString())
-        || login.rowCount() != 1) {
-        state.SkipWithError("log-in refused");
+    if (!zarvo::bench::startWindowSession(state, set, server, kPassword, styleRows(), shown))
         return;
-    }
-    G_UserId() = QStringLiteral("admin");
-    G_ckid() = QStringLiteral("01");
-    G_SKSTR() = QStringLiteral("0");
-    G_CM() = 4;
 
     // The list row structure, as the list hands it to its entry.
     zarvo::Dataset list;

@@ -4,6 +4,8 @@
 // bound values inserting the same 200 line rows into a plain table of the same columns, with the
 // engine's durability (WAL, default synchronous). Target: under 5 times the bare transaction.
 
+#include "windowsession.h"
+
 #include "modules/trade/windows/salesdocs.h"
 
 #include "common/dispinfo.h"
@@ -61,29 +63,10 @@ QVector<Line> saleLines()
 void BM_SaleSaveThroughWindow(benchmark::State &state)
 {
     zarvo::testutil::TestAccountSet set(kPassword);
-    if (!set.isValid() || set.run(styleRows()) != QLatin1String("Y")) {
-        state.SkipWithError("account set");
-        return;
-    }
     zarvo::TDmServer server;
-    server.setDataDir(set.folder());
-    zarvo::setDataChannel(std::make_shared<zarvo::InProcessChannel>(server));
     QString shown;
-    zarvo::setMessageBoxHandler([&shown](const QString &text, int, const QString &) {
-        shown = text;
-        return QLatin1Char('y');
-    });
-    zarvo::Dataset login;
-    if (!ThrGetLogin(login, QStringLiteral("admin"), GetMD5(kPassword),
-                     QFileInfo(set.path()).completeBaseName(), QString())
-        || login.rowCount() != 1) {
-        state.SkipWithError("log-in refused");
+    if (!zarvo::bench::startWindowSession(state, set, server, kPassword, styleRows(), shown))
         return;
-    }
-    G_UserId() = QStringLiteral("admin");
-    G_ckid() = QStringLiteral("01");
-    G_SKSTR() = QStringLiteral("0");
-    G_CM() = 4;
 
     const zarvo::trade::TradeDocSpec &spec = zarvo::trade::tradeDocSpec(zarvo::trade::TradeDoc::Sale);
     zarvo::Dataset list;

@@ -4,6 +4,8 @@
 // the same head and 200 line rows into plain tables of the same columns, every statement
 // prepared once and every value bound, same WAL journal (target: at most 5 times the bare one).
 
+#include "windowsession.h"
+
 #include "modules/trade/windows/transfersql.h"
 #include "modules/trade/windows/u3217_1.h"
 
@@ -61,29 +63,10 @@ QVector<Line> transferLines()
 void BM_TransferSaveThroughWindow(benchmark::State &state)
 {
     zarvo::testutil::TestAccountSet set(kPassword);
-    if (!set.isValid() || set.run(styleRows()) != QLatin1String("Y")) {
-        state.SkipWithError("account set");
-        return;
-    }
     zarvo::TDmServer server;
-    server.setDataDir(set.folder());
-    zarvo::setDataChannel(std::make_shared<zarvo::InProcessChannel>(server));
     QString shown;
-    zarvo::setMessageBoxHandler([&shown](const QString &text, int, const QString &) {
-        shown = text;
-        return QLatin1Char('y');
-    });
-    zarvo::Dataset login;
-    if (!ThrGetLogin(login, QStringLiteral("admin"), GetMD5(kPassword),
-                     QFileInfo(set.path()).completeBaseName(), QString())
-        || login.rowCount() != 1) {
-        state.SkipWithError("log-in refused");
+    if (!zarvo::bench::startWindowSession(state, set, server, kPassword, styleRows(), shown))
         return;
-    }
-    G_UserId() = QStringLiteral("admin");
-    G_ckid() = QStringLiteral("01");
-    G_SKSTR() = QStringLiteral("0");
-    G_CM() = 4;
 
     zarvo::Dataset list;
     opensql(list, QStringLiteral("217"),
