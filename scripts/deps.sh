@@ -10,6 +10,7 @@ packages=(
   libarchive-dev
   xvfb xauth qt6-translations-l10n
   poppler-utils zbar-tools
+  socat
 )
 missing=()
 for p in "${packages[@]}"; do

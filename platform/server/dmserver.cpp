@@ -12,6 +12,7 @@
 #include "dmserver.h"
 #include "stockbalance.h"
 #include "sysm.h"
+#include "ledger.h"
 #include "dmserver_p.h"
 #include "common/sqlliteral.h"
 
@@ -224,6 +225,7 @@ TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Priv
     d->loginPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 4));
     // The server module's own procedures.
     registerSysM(*this);
+    registerLedgers(*this);
     registerSysCbks(*this);
 }
 

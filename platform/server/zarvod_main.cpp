@@ -9,11 +9,11 @@
 //
 // Settings (FILE, default zarvod.ini in the program folder or in $ZARVO_HOME), section "server":
 //   DataPort (8601), MsgPort (8602), DataDir (folder "data" beside the settings file),
-//   MaxFrameBytes (64 MiB), NewestVersion (""), AnnounceKey (key of the adapter text in the
-//   log-in announcements), ListenAddress ("" all addresses), MaxConnections (0: as the open-file
-//   limit allows), MaxConnectionsPerPeer (64), LoginTimeout (15 s), IdleTimeout (120 s; the
-//   clients' keep-alive comes at least every 35 s). Section "BACK": the daily backup of each
-//   account set (backup_daily.h).
+//   MaxFrameBytes (64 MiB), Engine ("sqlite", the only one), NewestVersion (""), AnnounceKey
+//   (key of the adapter text in the log-in announcements), ListenAddress ("" all addresses),
+//   MaxConnections (0: as the open-file limit allows), MaxConnectionsPerPeer (64), LoginTimeout
+//   (15 s), IdleTimeout (120 s; the clients' keep-alive comes at least every 35 s). Section
+//   "BACK": the daily backup of each account set (backup_daily.h).
 // Refused log-ins and connections the ports refuse or close go to standard error.
 // SIGTERM and SIGINT stop it cleanly (exit code 0).
 
@@ -162,6 +162,11 @@ int main(int argc, char **argv)
     if (QDir::isRelativePath(dataDir))
         dataDir = QDir(configDir).filePath(dataDir);
     const qint64 maxFrame = setting("MaxFrameBytes", QString()).toLongLong();
+    // The updater's script runner reads the same key; SQLite files are the only engine so far.
+    if (setting("Engine", QStringLiteral("sqlite")).trimmed().compare(u"sqlite", Qt::CaseInsensitive) != 0) {
+        fail(QStringLiteral("Engine: only \"sqlite\" is known"));
+        return 2;
+    }
 
     zarvo::TDmServer server;
     server.setDataDir(dataDir);
