@@ -14,6 +14,7 @@
 #include "windows/u3299.h"
 #include "windows/stockmovereports.h"
 #include "windows/stockquery.h"
+#include "windows/vqsys_co.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
 {
@@ -39,6 +40,7 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3255>(255),
         zarvo::package::mdiWindow<TF3256>(256),
         zarvo::package::mdiWindow<TF3299>(299),
+        zarvo::package::modalWindow<Tvqsys_co>(901),
     };
     return table;
 }

@@ -13,6 +13,7 @@
 #include "stockbalance.h"
 #include "stockmove.h"
 #include "sysm.h"
+#include "ledger.h"
 #include "dmserver_p.h"
 #include "common/sqlliteral.h"
 
@@ -204,6 +205,7 @@ TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Priv
 {
     // The server module's own procedures.
     registerSysM(*this);
+    registerLedgers(*this);
     registerSysCbks(*this);
     registerStockMove(*this);
 }

@@ -9,8 +9,9 @@
 //
 // Settings (FILE, default zarvod.ini in the program folder or in $ZARVO_HOME), section "server":
 //   DataPort (8601), MsgPort (8602), DataDir (folder "data" beside the settings file),
-//   MaxFrameBytes (64 MiB), NewestVersion (""), AnnounceKey (key of the adapter text in the
-//   log-in announcements). Section "BACK": the daily backup of each account set (backup_daily.h).
+//   MaxFrameBytes (64 MiB), Engine ("sqlite", the only one), NewestVersion (""), AnnounceKey
+//   (key of the adapter text in the log-in announcements). Section "BACK": the daily backup of
+//   each account set (backup_daily.h).
 // SIGTERM and SIGINT stop it cleanly (exit code 0).
 
 #include "backup_daily.h"
@@ -157,6 +158,11 @@ int main(int argc, char **argv)
     if (QDir::isRelativePath(dataDir))
         dataDir = QDir(configDir).filePath(dataDir);
     const qint64 maxFrame = setting("MaxFrameBytes", QString()).toLongLong();
+    // The updater's script runner reads the same key; SQLite files are the only engine so far.
+    if (setting("Engine", QStringLiteral("sqlite")).trimmed().compare(u"sqlite", Qt::CaseInsensitive) != 0) {
+        fail(QStringLiteral("Engine: only \"sqlite\" is known"));
+        return 2;
+    }
 
     zarvo::TDmServer server;
     server.setDataDir(dataDir);

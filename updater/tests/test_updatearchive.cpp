@@ -1,4 +1,5 @@
 #include "updater/updatearchive.h"
+#include "updater/updaterun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,7 +37,9 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
             f.open(QIODevice::ReadOnly);
             v += f.readAll();
         }
-        out.insert(root.relativeFilePath(path), v);
+        // The in-use lock file the updater's start creates holds nothing.
+        if (root.relativeFilePath(path) != u".running")
+            out.insert(root.relativeFilePath(path), v);
     }
     return out;
 }
@@ -281,7 +284,7 @@ private slots:
             ::waitpid(child, &status, 0);
             QCOMPARE(WEXITSTATUS(status), 9);
             QCOMPARE(HasUpdateJournal(prog), killAt < steps);
-            RecoverUpdateJournal(prog);
+            FinishInterruptedUpdate(prog);   // what the updater does as it starts
             QCOMPARE(snapshot(prog), killAt < steps ? before : after);
         }
     }
