@@ -12,6 +12,7 @@
 #include "windows/u3219.h"
 #include "windows/u3242.h"
 #include "windows/u3299.h"
+#include "windows/vqsys_co.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
 {
@@ -32,6 +33,7 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3235>(235),
         zarvo::package::modalWindow<TF3242>(242),
         zarvo::package::mdiWindow<TF3299>(299),
+        zarvo::package::modalWindow<Tvqsys_co>(901),
     };
     return table;
 }

@@ -12,6 +12,7 @@
 #include "dmserver.h"
 #include "stockbalance.h"
 #include "sysm.h"
+#include "ledger.h"
 #include "dmserver_p.h"
 #include "common/sqlliteral.h"
 
@@ -203,6 +204,7 @@ TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Priv
 {
     // The server module's own procedures.
     registerSysM(*this);
+    registerLedgers(*this);
     registerSysCbks(*this);
 }
 
