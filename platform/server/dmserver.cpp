@@ -11,6 +11,7 @@
 
 #include "dmserver.h"
 #include "stockbalance.h"
+#include "stockmove.h"
 #include "sysm.h"
 #include "ledger.h"
 #include "dmserver_p.h"
@@ -227,6 +228,7 @@ TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Priv
     registerSysM(*this);
     registerLedgers(*this);
     registerSysCbks(*this);
+    registerStockMove(*this);
 }
 
 TDmServer::~TDmServer()
