@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace zarvo::pos {
 
@@ -33,6 +35,30 @@ QString billLinesSql(const QString &noid, const QString &colours)
         .arg(colours, quoted(noid));
 }
 
+// Until the screen brings its payment dialog: the due, the cash and the change.
+bool cashPayment(TPaymentModel &model, QWidget *parent)
+{
+    QDialog d(parent);
+    d.setWindowTitle(QStringLiteral("收款"));
+    auto *form = new QFormLayout(&d);
+    auto *cash = new QLineEdit(model.dueText().trimmed());
+    auto *change = new QLabel(model.changeText().trimmed());
+    form->addRow(QStringLiteral("應收:"), new QLabel(model.dueText().trimmed()));
+    form->addRow(QStringLiteral("現金:"), cash);
+    form->addRow(QStringLiteral("找零:"), change);
+    QObject::connect(cash, &QLineEdit::textEdited, &d, [&](const QString &t) {
+        model.setField(TPaymentModel::Cash, t);
+        change->setText(model.changeText().trimmed());
+    });
+    QObject::connect(cash, &QLineEdit::returnPressed, &d, [&] {
+        model.setField(TPaymentModel::Cash, cash->text());
+        if (model.enter())
+            d.accept();
+    });
+    model.setField(TPaymentModel::Cash, cash->text());
+    return d.exec() == QDialog::Accepted;
+}
+
 } // namespace
 
 TillServices::TillServices(TMainForm &screen)
@@ -40,6 +66,7 @@ TillServices::TillServices(TMainForm &screen)
       m_numbers(screen.app().global(), screen.app().programFolder())
 {
     m_devices.settings = DeviceSettings::fromSettings(m_app.settings());
+    runPayment = [this](TPaymentModel &model) { return cashPayment(model, &m_screen); };
     installReceiptRenderer(m_devices, m_renderer);
     m_renderer.runDialog = [this](QDialog &d) { return exec(d); };
     loadTemplates(m_devices, m_app.programFolder());
@@ -77,6 +104,8 @@ QString TillServices::afterLogin()
         m_screen.Lbl_Shift->setText(m_shift->onShift ? m_shift->shiftCaption : QString());
     return status;
 }
+
+QString TillServices::loggedIn(TMainForm &) { return afterLogin(); }
 
 TSettlement &TillServices::settlement(TMainForm &screen)
 {
@@ -136,9 +165,8 @@ QString TillServices::settle(TMainForm &screen)
     shown.setField(TPaymentModel::Cash, r.figures.value(5));
     screen.ShowPaymentSummary(QStringLiteral("應  收"), shown);
     screen.showLastBill(r.figures.value(0), r.figures.value(5), r.figures.value(6));
-    screen.showBillNumber(m_numbers.billNo());
     // The bill stays under the summary until the next key clears it.
-    screen.resetOnNextKey = true;
+    screen.showBillNumber(m_numbers.billNo());
     return {};
 }
 

@@ -31,6 +31,7 @@ public:
 
     // After each log-in: numbers, templates, the shift check (its status text, or "").
     QString afterLogin();
+    QString loggedIn(TMainForm &screen) override;
 
     QString reprintLastBill(TMainForm &screen) override;
     QString printShownBill(TMainForm &screen, const QString &noid, bool preview) override;
