@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,6 +32,26 @@ void RunningLock::release()
         ::close(m_fd);
         m_fd = -1;
     }
+}
+
+bool startUpdaterProgram(const QString &programFolder)
+{
+    return QProcess::startDetached(QDir(programFolder).filePath(QStringLiteral("zarvou")), {},
+                                   programFolder);
+}
+
+ProgramStart enterProgramFolder(RunningLock &lock, const QString &programFolder,
+                                const UpdaterStarter &startUpdater)
+{
+    if (!lock.acquire(programFolder, RunningLock::Mode::Shared))
+        return ProgramStart::UpdateRunning;
+    if (QFile::exists(QDir(programFolder).filePath(QLatin1String(kUpdateJournalName)))) {
+        lock.release();
+        if (startUpdater)
+            startUpdater(programFolder);
+        return ProgramStart::UpdateCutOff;
+    }
+    return ProgramStart::Run;
 }
 
 } // namespace zarvo

@@ -4,6 +4,7 @@
 #include "pos/ui/posmainform.h"
 
 #include "common/dispinfo.h"
+#include "common/runninglock.h"
 #include "platform/kemo/utils.h"
 #include "platform/kemo/ui/resourcelibrary.h"
 #include "platform/kemo/ui/qttranslations.h"
@@ -21,6 +22,17 @@ int main(int argc, char **argv)
         return 0;
     }
     const QString folder = programFolder();
+    // Held while the till runs: the updater installs only when no program holds it.
+    zarvo::RunningLock running;
+    switch (zarvo::enterProgramFolder(running, folder)) {
+    case zarvo::ProgramStart::Run:
+        break;
+    case zarvo::ProgramStart::UpdateRunning:
+        DISPINFO(QStringLiteral("系統正在更新程式,請稍後再開啟!"), 5);
+        return 0;
+    case zarvo::ProgramStart::UpdateCutOff:   // the updater finishes the install first
+        return 0;
+    }
     auto *splash = new zarvo::ui::TFrm_Sys_Loading(zarvo::ui::ResourceLibrary::defaultPath(folder),
                                                   nullptr, QStringLiteral("load_pos"), QSize(450, 300));
     splash->show();

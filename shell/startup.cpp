@@ -151,8 +151,13 @@ int runMainBlock(const QStringList &arguments)
     const QString folder = shellProgramFolder();
     // Held while the shell runs: the updater installs only when no program holds it.
     static RunningLock running;
-    if (!running.acquire(folder, RunningLock::Mode::Shared)) {
+    switch (enterProgramFolder(running, folder)) {
+    case ProgramStart::Run:
+        break;
+    case ProgramStart::UpdateRunning:
         DISPINFO(QStringLiteral("系統正在更新程式,請稍後再開啟!"), 5);
+        return 0;
+    case ProgramStart::UpdateCutOff:   // the updater finishes the install first
         return 0;
     }
     // 1.

@@ -1,5 +1,12 @@
 #include "updater/download.h"
 
+#include "updater/updatearchive.h"
+
+#include "common/frame.h"
+#include "common/silentabort.h"
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <curl/curl.h>
@@ -114,6 +121,94 @@ DownloadResult DownloadFile(const QString &url, const QString &partPath, const Q
     }
     result.ok = true;
     return result;
+}
+
+DownloadResult DownloadOverTcp(const QString &host, int port, const QString &what,
+                               const QString &finalPath, qint64 maxBytes,
+                               const DownloadProgress &progress)
+{
+    DownloadResult result;
+    const QString partPath = finalPath + QStringLiteral(".part");
+    QFile part(partPath);
+    if (!part.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        result.error = QStringLiteral("Cannot write %1").arg(partPath);
+        return result;
+    }
+    TcpCommandClient client(host, port);
+    if (!client.connectToHost(5000)) {
+        result.error = client.errorString();
+        return result;
+    }
+    try {
+        client.sendAll(encodeFrame({QStringLiteral("UPDATE"), what}));
+        qint64 received = 0;
+        QElapsedTimer quiet;
+        quiet.start();
+        for (;;) {
+            bool closed = false;
+            const QByteArray chunk = client.readSome(1 << 16, 1000, &closed);
+            if (closed)
+                break;
+            if (chunk.isEmpty()) {
+                if (quiet.elapsed() > 60000) {
+                    result.error = QStringLiteral("The update server sent nothing for a minute");
+                    return result;
+                }
+                continue;
+            }
+            quiet.restart();
+            received += chunk.size();
+            if (received > maxBytes) {
+                result.error = QStringLiteral("The update server sent more than %1 bytes").arg(maxBytes);
+                return result;
+            }
+            if (part.write(chunk) != chunk.size()) {
+                result.error = QStringLiteral("Cannot write %1").arg(partPath);
+                return result;
+            }
+            if (progress)
+                progress(received, 0);
+        }
+    } catch (const std::exception &e) {
+        result.error = QString::fromStdString(e.what());
+        return result;
+    }
+    if (!part.flush() || (part.close(), part.error() != QFileDevice::NoError)) {
+        result.error = QStringLiteral("Cannot write %1").arg(partPath);
+        return result;
+    }
+    QFile::remove(finalPath);
+    if (!QFile::rename(partPath, finalPath)) {
+        result.error = QStringLiteral("Cannot rename %1").arg(partPath);
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+DownloadResult FetchUpdate(const QString &programFolder, const UpdateSource &source,
+                           const DownloadProgress &progress)
+{
+    const QDir dir(programFolder);
+    const QString archive = dir.filePath(QStringLiteral("update"));
+    const QString signature = dir.filePath(QStringLiteral("update.sig"));
+    QFile::remove(archive);
+    QFile::remove(signature);
+    QFile::remove(signature + QStringLiteral(".part"));
+    if (!source.tcpHost.trimmed().isEmpty()) {
+        const QString host = source.tcpHost.trimmed();
+        DownloadResult r = DownloadOverTcp(host, source.tcpPort, QString(), archive,
+                                           kMaxArchiveBytes, progress);
+        if (r.ok)
+            r = DownloadOverTcp(host, source.tcpPort, QStringLiteral("SIG"), signature, 4096);
+        return r;
+    }
+    DownloadResult r = DownloadFile(source.url, dir.filePath(QStringLiteral("update.part")), archive,
+                                    progress);
+    if (r.ok)
+        r = DownloadFile(source.url + QStringLiteral(".sig"), signature + QStringLiteral(".part"),
+                         signature);
+    return r;
 }
 
 } // namespace zarvo::update

@@ -1,5 +1,6 @@
 #include "updater/restore.h"
 
+#include "common/runninglock.h"
 #include "platform/server/engine.h"
 
 #include <QDir>
@@ -21,12 +22,6 @@ const QString notABackup = QStringLiteral(
     "打開備份文件的邏輯名稱有誤!請確認該文件是否有效的MSSQL備份文件(或不同的版本)!");
 const QString restoreFailed =
     QStringLiteral("還原錯誤!解決辦法：1.還原前先刪除該數據庫 2.斷開所有與該數據庫的連接");
-
-bool isZip(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
-}
 
 // The zip's first entry written to out; false on a wrong password or a broken zip.
 bool unzipFirstEntry(const QString &zip, const QString &password, QFile &out)
@@ -85,7 +80,22 @@ bool serverHoldsFolder(const QString &folder)
     return held;
 }
 
+// A program of the folder runs (it holds .running shared).
+bool programRuns(const QString &programFolder)
+{
+    if (programFolder.isEmpty())
+        return false;
+    RunningLock probe;
+    return !probe.acquire(programFolder, RunningLock::Mode::Exclusive);
+}
+
 } // namespace
+
+bool isZipFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(4) == QByteArray("PK\x03\x04", 4);
+}
 
 bool isValidRestoreName(const QString &name)
 {
@@ -94,7 +104,8 @@ bool isValidRestoreName(const QString &name)
 }
 
 RestoreResult RestoreAccountSet(const QString &backupFile, const QString &password,
-                                const QString &targetFolder, const QString &name)
+                                const QString &targetFolder, const QString &name,
+                                const QString &programFolder)
 {
     RestoreResult r;
     const QString source = backupFile.trimmed();
@@ -115,7 +126,7 @@ RestoreResult RestoreAccountSet(const QString &backupFile, const QString &passwo
         return r;
     }
     const QDir folder(targetFolder);
-    if (!folder.exists() || serverHoldsFolder(targetFolder)) {
+    if (!folder.exists() || serverHoldsFolder(targetFolder) || programRuns(programFolder)) {
         r.message = restoreFailed;
         return r;
     }
@@ -125,7 +136,7 @@ RestoreResult RestoreAccountSet(const QString &backupFile, const QString &passwo
         return r;
     }
     bool copied = false;
-    if (isZip(source)) {
+    if (isZipFile(source)) {
         copied = unzipFirstEntry(source, password, temp);
     } else {
         QFile in(source);
@@ -157,6 +168,25 @@ RestoreResult RestoreAccountSet(const QString &backupFile, const QString &passwo
                                       | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     r.ok = true;
     r.message = QStringLiteral("還原完成!");
+    return r;
+}
+
+RestoreResult DropAccountSet(const QString &targetFolder, const QString &name,
+                             const QString &programFolder)
+{
+    RestoreResult r;
+    r.message = QStringLiteral("刪除錯誤!");
+    const QDir folder(targetFolder);
+    if (!isValidRestoreName(name) || targetFolder.trimmed().isEmpty() || !folder.exists()
+        || serverHoldsFolder(targetFolder) || programRuns(programFolder))
+        return r;
+    const QString target = folder.filePath(name + QStringLiteral(".db"));
+    if (!QFileInfo(target).isFile() || !QFile::remove(target))
+        return r;
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        QFile::remove(target + QLatin1String(suffix));
+    r.ok = true;
+    r.message = QStringLiteral("刪除成功!");
     return r;
 }
 

@@ -14,9 +14,19 @@ struct RestoreResult {
 // Names of account sets: letters, digits and "_".
 bool isValidRestoreName(const QString &name);
 
-// Refused while a server holds the folder's lock (zarvod.lock). The target's -wal, -shm and
-// -journal files go before the rename.
+// True when a zip (the automatic backup's form) rather than an account-set file.
+bool isZipFile(const QString &path);
+
+// Refused while a server holds the folder's lock (zarvod.lock) or a program of programFolder
+// holds its .running (when programFolder is given). The target's -wal, -shm and -journal files go
+// before the rename.
 RestoreResult RestoreAccountSet(const QString &backupFile, const QString &password,
-                                const QString &targetFolder, const QString &name);
+                                const QString &targetFolder, const QString &name,
+                                const QString &programFolder = {});
+
+// Deletes <targetFolder><name>.db and its -wal, -shm, -journal files under the same refusals:
+// "刪除成功!" or "刪除錯誤!".
+RestoreResult DropAccountSet(const QString &targetFolder, const QString &name,
+                             const QString &programFolder = {});
 
 } // namespace zarvo::update

@@ -4,6 +4,8 @@
 // a staging folder inside the program folder, then swapped in by rename(2) under a journal that
 // the next start finishes or undoes after a crash.
 
+#include "common/runninglock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -28,7 +30,7 @@ constexpr int kInflateStep = 16534;
 // Folders and files of the update machinery inside the program folder.
 inline const char *const kStageDir = ".update-stage";
 inline const char *const kOldDir = ".update-old";
-inline const char *const kJournal = ".update-journal";
+inline const char *const kJournal = zarvo::kUpdateJournalName;
 
 // Called before each rename of the swap (step 0, 1, ...) and once after the commit with the
 // number of renames; tests throw or exit here to prove the folder is never left mixed.

@@ -15,6 +15,14 @@ QString languageDigit(const QLocale &locale)
         : QStringLiteral("1");
 }
 
+bool FinishInterruptedUpdate(const QString &programFolder)
+{
+    RunningLock lock;
+    if (!lock.acquire(programFolder, RunningLock::Mode::Exclusive))
+        return false;
+    return RecoverUpdateJournal(programFolder);
+}
+
 UpdateRun RunUpdate(const QString &programFolder, const QString &code, const QString &net,
                     bool serverHere, const Launcher &launch)
 {

@@ -23,6 +23,11 @@ struct UpdateRun {
 // Starts a program; false when it could not be started.
 using Launcher = std::function<bool(const QString &program, const QString &folder)>;
 
+// At the updater's start, under the exclusive in-use lock: an install cut off mid-swap (its journal
+// is still there) is undone, leftovers of one cut off after its commit are removed; true when one
+// was undone.
+bool FinishInterruptedUpdate(const QString &programFolder);
+
 UpdateRun RunUpdate(const QString &programFolder, const QString &code, const QString &net,
                     bool serverHere, const Launcher &launch);
 

@@ -42,22 +42,36 @@ QStringList SplitScript(const QString &script)
     return parts;
 }
 
-QStringList InstallationAccountSets(const QString &programFolder)
+QString InstallationDataFolder(const QString &programFolder)
 {
     const QDir program(programFolder);
     const QString iniPath = program.filePath(QStringLiteral("zarvod.ini"));
-    QString dataDir = program.filePath(QStringLiteral("data"));
-    if (QFile::exists(iniPath)) {
-        IniFile ini(iniPath);
-        const QString set = ini.readString(QStringLiteral("server"), QStringLiteral("DataDir"),
-                                           QStringLiteral("data"));
-        dataDir = QDir::isRelativePath(set) ? program.filePath(set) : set;
-    }
+    if (!QFile::exists(iniPath))
+        return program.filePath(QStringLiteral("data"));
+    IniFile ini(iniPath);
+    const QString set = ini.readString(QStringLiteral("server"), QStringLiteral("DataDir"),
+                                       QStringLiteral("data"));
+    return QDir::isRelativePath(set) ? program.filePath(set) : set;
+}
+
+QStringList InstallationAccountSets(const QString &programFolder)
+{
     QStringList out;
-    const QDir data(dataDir);
+    const QDir data(InstallationDataFolder(programFolder));
     for (const QString &name : data.entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name))
         out << data.filePath(name);
     return out;
+}
+
+QString InstallationEngine(const QString &programFolder)
+{
+    const QString iniPath = QDir(programFolder).filePath(QStringLiteral("zarvod.ini"));
+    if (!QFile::exists(iniPath))
+        return QStringLiteral("sqlite");
+    IniFile ini(iniPath);
+    return ini.readString(QStringLiteral("server"), QStringLiteral("Engine"), QStringLiteral("sqlite"))
+        .trimmed()
+        .toLower();
 }
 
 ScriptRun RunUpdateScript(const QString &programFolder, const QString &net, bool serverHere)
@@ -94,6 +108,13 @@ ScriptRun RunUpdateScript(const QString &programFolder, const QString &net, bool
             .arg(quoted(name), quoted(digest),
                  quoted(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 
+    const QString engineName = InstallationEngine(programFolder);
+    if (engineName != u"sqlite") {
+        run.outcome = ScriptRun::Outcome::Failed;
+        run.error = QStringLiteral("zarvod.ini: the engine \"%1\" is not known").arg(engineName);
+        logFailure(programFolder, run.error);
+        return run;
+    }
     for (const QString &set : InstallationAccountSets(programFolder)) {
         QString error;
         // Moved forward first, so that the set has the current schema and the record table.

@@ -22,6 +22,11 @@ QStringList SplitScript(const QString &script);
 // The account-set files of the installation: *.db of zarvod.ini's DataDir (section "server",
 // relative to the ini), by default the folder "data" of the program folder.
 QStringList InstallationAccountSets(const QString &programFolder);
+QString InstallationDataFolder(const QString &programFolder);
+
+// The engine that holds the account sets: zarvod.ini's Engine (section "server"), "sqlite" by
+// default and the only one known today; the script is not run on any other.
+QString InstallationEngine(const QString &programFolder);
 
 // Runs the script on every account set, each moved forward to the current schema first and the
 // whole script in one transaction with its record in SYS_UPDATE_SCRIPT. The first failure rolls

@@ -6,6 +6,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace zarvo {
@@ -32,17 +33,6 @@ DataReply refused(const QString &text)
 double rounded(double v)
 {
     return std::round(v * 10000.0) / 10000.0;
-}
-
-int compareValues(const QVariant &a, const QVariant &b)
-{
-    const bool an = !a.isValid() || a.isNull();
-    const bool bn = !b.isValid() || b.isNull();
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    const QString as = a.toString().trimmed();
-    const QString bs = b.toString().trimmed();
-    return QString::compare(as, bs, Qt::CaseInsensitive);
 }
 
 struct Layout {
@@ -198,17 +188,42 @@ bool groupSysM(int which, const ResultSet &in, ResultSet *out, QString *error)
         out->columns.append({QLatin1String(l.names[c]), type, in.columns.at(c).width, {}});
     }
 
-    QVector<int> order(in.rowCount());
-    for (int r = 0; r < order.size(); ++r)
-        order[r] = r;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        for (int c : {l.oid, l.bdate, l.noid}) {
-            const int cmp = compareValues(in.rows.at(a).at(c), in.rows.at(b).at(c));
+    // The sort keys once per row (trimmed texts, NULL apart); the callers mostly hand rows
+    // already in order, so a check comes before any sort.
+    struct Key {
+        bool null;
+        QString text;
+    };
+    const int keyColumns[] = {l.oid, l.bdate, l.noid};
+    QVector<std::array<Key, 3>> keys(in.rowCount());
+    for (int r = 0; r < keys.size(); ++r) {
+        for (int k = 0; k < 3; ++k) {
+            const QVariant &v = in.rows.at(r).at(keyColumns[k]);
+            const bool null = !v.isValid() || v.isNull();
+            keys[r][k] = {null, null ? QString() : v.toString().trimmed()};
+        }
+    }
+    auto compareKey = [](const Key &a, const Key &b) {
+        if (a.null || b.null)
+            return a.null == b.null ? 0 : (a.null ? -1 : 1);
+        return QString::compare(a.text, b.text, Qt::CaseInsensitive);
+    };
+    auto before = [&](int a, int b) {
+        for (int k = 0; k < 3; ++k) {
+            const int cmp = compareKey(keys.at(a)[k], keys.at(b)[k]);
             if (cmp != 0)
                 return cmp < 0;
         }
         return false;
-    });
+    };
+    QVector<int> order(in.rowCount());
+    for (int r = 0; r < order.size(); ++r)
+        order[r] = r;
+    bool sorted = true;
+    for (int r = 1; r < order.size() && sorted; ++r)
+        sorted = !before(r, r - 1);
+    if (!sorted)
+        std::stable_sort(order.begin(), order.end(), before);
 
     const int width = l.columns + 2;
     auto totalRow = [&](int groupid, const QString &cls, const QVector<double> &sums,
@@ -235,7 +250,8 @@ bool groupSysM(int which, const ResultSet &in, ResultSet *out, QString *error)
         const QVariant oid = in.rows.at(order.at(r)).at(l.oid);
         const QVariant oname = in.rows.at(order.at(r)).at(l.oname);
         int end = r;
-        while (end < order.size() && compareValues(in.rows.at(order.at(end)).at(l.oid), oid) == 0)
+        const Key &groupKey = keys.at(order.at(r))[0];
+        while (end < order.size() && compareKey(keys.at(order.at(end))[0], groupKey) == 0)
             ++end;
         QVector<QVariant> head(width);
         head[0] = 0;

@@ -18,6 +18,9 @@ QString reportFixtureMasterSql()
         "INSERT INTO D1102 (KH_GYS_ID, KG_NAME) VALUES ('C1', 'C1');\n"
         "INSERT INTO D1102 (KH_GYS_ID, KG_NAME) VALUES ('C2', 'C2');\n"
         "INSERT INTO D702 (VIPID, VIPNAME) VALUES ('M1', 'M1');\n"
+        // The terminals the bills name (their number's first three characters).
+        "INSERT INTO D701 (ZD_ID, ZD_NAME, CK_ID) VALUES ('B1', 'B1', '01');\n"
+        "INSERT INTO D701 (ZD_ID, ZD_NAME, CK_ID) VALUES ('B2', 'B2', '02');\n"
         "INSERT INTO SYS_USER (USER_ID, USER_NAME, PASSWORD, T) VALUES ('U1', '一號', '', 0);\n"
         "INSERT INTO SYS_USER_CK (USER_ID, CK_ID, W) VALUES ('U1', '01', 1);\n");
 }

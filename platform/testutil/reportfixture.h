@@ -3,7 +3,8 @@
 // every report test. On top of the sample rows (warehouses 01 and 02, size group 01, colours 01
 // and 02, brand 001):
 //   styles K1 (cost 40) and K2 (cost 20); suppliers V1, V2; customers C1, C2; member M1;
-//   salesperson 01 in department 01; user U1 with rights on warehouse 01 only.
+//   salesperson 01 in department 01; user U1 with rights on warehouse 01 only; terminals B1
+//   and B2 (the bills' terminals).
 // Documents of 2026, approved unless said, every quantity in size slot 1 of colour 01
 // (a = on account "2", c = cash "1", o = offset "0"):
 //   receipts        R1 03-01 V1 at 01 a K1 10×40     R2 03-02 V2 at 02 c K2 20×20

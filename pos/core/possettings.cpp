@@ -58,6 +58,7 @@ PosSettings readPosSettings(const QString &programFolder)
     s.drawerMode = number("POS", "cmb7", s.drawerMode);
     s.drawerCommand = text("POS", "cmb8", QString());
     s.paperCommand = text("POS", "cmb5", QString());
+    s.printerName = text("POS", "PRINTER", QString());
     s.fontTitle = number("POS", "font_title", s.fontTitle);
     s.fontDetail = number("POS", "font_d", s.fontDetail);
     s.paperWidth = number("POS", "cmb6", s.paperWidth);

@@ -28,6 +28,8 @@ struct PosSettings {
     int drawerMode = 1;
     QString drawerCommand, paperCommand;
     int fontTitle = 12, fontDetail = 10, paperWidth = 58;
+    double printDelay = 0.3;                       // NUM1: taken from the dialog only
+    QString printerName;                           // PRINTER: driver printer or a .pdf path
     // POS: behaviour
     int offlineTimeout = 3;                        // NUM3, seconds
     int hotKey = 0;                                // MINKEY

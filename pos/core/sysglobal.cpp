@@ -93,13 +93,15 @@ QString TFrm_Sys_Global::ExecDualSql(const QString &code, const QString &docNo, 
     if (code == QLatin1String("719"))
         logStatement(code, docNo, op, sql);
     const bool offline = isOffline();
+    m_unanswered = false;
     if (!m_offlineAllowed && offline)
         return offlineRefusalText();
     if (mode == QLatin1String("1") || mode == QLatin1String("2"))
         return runLocal(sql);
 
     const QString answer = POSExecSql(code, docNo, op, sql, 0xFFFF, flag1, flag2, true, true,
-                                      m_timeout);
+                                      m_batchCall ? m_batchTimeout : m_timeout);
+    m_unanswered = answer != QLatin1String("Y") && isChannelFailure(answer);
     // Only a failure of the channel means the server is gone; a refusal is the server's answer.
     if (answer == QLatin1String("Y") || !isChannelFailure(answer) || g_net())
         return answer;

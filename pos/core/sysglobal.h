@@ -47,6 +47,13 @@ public:
     // POS NUM3: seconds after which an unanswered server statement counts as offline.
     void setOfflineTimeout(int seconds) { m_timeout = seconds > 0 ? seconds : 3; }
     int offlineTimeout() const { return m_timeout; }
+    // The time-out of a batch that may not fall back (stored value): the framework's batch
+    // time-out unless lowered (tests), seconds. setBatchCall(true) makes the next calls use it.
+    void setBatchTimeout(int seconds) { m_batchTimeout = seconds > 0 ? seconds : 120; }
+    int batchTimeout() const { return m_batchTimeout; }
+    void setBatchCall(bool batch) { m_batchCall = batch; }
+    // The last server statement got no answer (channel failure or time-out).
+    bool lastCallUnanswered() const { return m_unanswered; }
 
     QString ExecDualSql(const QString &code, const QString &docNo, const QString &op,
                         const QString &sql, int ignored, bool flag1, bool flag2,
@@ -77,6 +84,9 @@ private:
     LocalStore m_store;
     std::atomic<bool> m_offlineAllowed{false};
     int m_timeout = 3;
+    int m_batchTimeout = 120;
+    bool m_batchCall = false;
+    bool m_unanswered = false;
 };
 
 } // namespace zarvo::pos

@@ -1,4 +1,5 @@
 #include "updater/updatearchive.h"
+#include "updater/updaterun.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,7 +37,9 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
             f.open(QIODevice::ReadOnly);
             v += f.readAll();
         }
-        out.insert(root.relativeFilePath(path), v);
+        // The in-use lock file the updater's start creates holds nothing.
+        if (root.relativeFilePath(path) != u".running")
+            out.insert(root.relativeFilePath(path), v);
     }
     return out;
 }
@@ -223,6 +226,9 @@ private slots:
                            {"new\\c.dat|8", "garbage!"}});
         QTest::newRow("cut stream")
             << rawArchive({{"a.txt|" + QByteArray::number(ok.size() - 4), ok.left(ok.size() - 4)}});
+        // Found by the fuzz target: a name that is no UTF-8 left its staging folder behind.
+        QTest::newRow("not UTF-8, broken data")
+            << rawArchive({{"lib\\x\xb6.dat|8", "garbage!"}});
         const QByteArray bomb = zeroBomb(kMaxEntryBytes + 1);
         QTest::newRow("bomb") << rawArchive({{"a.txt|" + QByteArray::number(bomb.size()), bomb}});
     }
@@ -281,7 +287,7 @@ private slots:
             ::waitpid(child, &status, 0);
             QCOMPARE(WEXITSTATUS(status), 9);
             QCOMPARE(HasUpdateJournal(prog), killAt < steps);
-            RecoverUpdateJournal(prog);
+            FinishInterruptedUpdate(prog);   // what the updater does as it starts
             QCOMPARE(snapshot(prog), killAt < steps ? before : after);
         }
     }

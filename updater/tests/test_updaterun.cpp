@@ -76,6 +76,36 @@ private slots:
         }
     }
 
+    // The shell and the till at their start: run, or say an update runs, or hand a cut-off install
+    // to the updater (here a script in its place that leaves a mark).
+    void programStartGate()
+    {
+        QTemporaryDir tmp;
+        using zarvo::ProgramStart;
+        {
+            zarvo::RunningLock program;
+            QCOMPARE(zarvo::enterProgramFolder(program, tmp.path()), ProgramStart::Run);
+            QVERIFY(program.held());
+            zarvo::RunningLock updater;
+            QVERIFY(!updater.acquire(tmp.path(), zarvo::RunningLock::Mode::Exclusive));
+        }
+        {
+            zarvo::RunningLock updater;
+            QVERIFY(updater.acquire(tmp.path(), zarvo::RunningLock::Mode::Exclusive));
+            zarvo::RunningLock program;
+            QCOMPARE(zarvo::enterProgramFolder(program, tmp.path()), ProgramStart::UpdateRunning);
+            QVERIFY(!program.held());
+        }
+        writeBytes(tmp.filePath(QStringLiteral(".update-journal")), "1\n");
+        writeBytes(tmp.filePath(QStringLiteral("zarvou")), "#!/bin/sh\ntouch \"$PWD/started\"\n");
+        QFile::setPermissions(tmp.filePath(QStringLiteral("zarvou")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        zarvo::RunningLock program;
+        QCOMPARE(zarvo::enterProgramFolder(program, tmp.path()), ProgramStart::UpdateCutOff);
+        QVERIFY(!program.held());
+        QTRY_VERIFY(QFile::exists(tmp.filePath(QStringLiteral("started"))));
+    }
+
     void runningProgramOrForeignArchiveStopsTheRun()
     {
         QTemporaryDir tmp;

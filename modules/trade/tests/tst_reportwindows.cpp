@@ -160,7 +160,7 @@ void TestReportWindows::salesDetailWindow()
     ds->setCurrentRow(1);
     QTRY_COMPARE(grid->ColumnTitle(QStringLiteral("S1")), QStringLiteral("尺碼|M"));
     QVERIFY(!grid->IsColumnVisible(QStringLiteral("S5")));
-    // A sale opens read-only in its entry; a bill opens nothing here.
+    // A sale opens read-only in its entry, a bill in the bill viewer.
     QString shownNoid;
     zarvo::testutil::whenModalShowing([&](QWidget *w) {
         if (auto *e = qobject_cast<zarvo::trade::TTradeDocEntry *>(w)) {
@@ -172,8 +172,20 @@ void TestReportWindows::salesDetailWindow()
     ds->setCurrentRow(2);
     emit report.DBGridEh()->RowDoubleClicked(2);
     QCOMPARE(shownNoid, QStringLiteral("Q1"));
+    QString billNoid;
+    zarvo::testutil::whenModalShowing([&](QWidget *w) {
+        // The viewer lives in the retail library linked into the package: found by name.
+        if (w->inherits("TF3719_1")) {
+            auto *v = static_cast<zarvo::linkpack::TFrm_Base_Entry_BodyC *>(w);
+            billNoid = v->findChild<QLabel *>(QStringLiteral("lbl_NOID"))->text();
+            QVERIFY(v->IsReadOnlyMode());
+            v->ClickCancel();
+        }
+    });
     ds->setCurrentRow(11);
     emit report.DBGridEh()->RowDoubleClicked(11);
+    QCOMPARE(billNoid, QStringLiteral("B1"));
+    QVERIFY(report.LastOpened() && report.LastOpened()->inherits("TF3719_1"));
     QCOMPARE(m_env.takeShown(), QStringList());
 }
 

@@ -3,6 +3,8 @@
 #include "salesdocs.h"
 #include "u3201_1.h"
 
+#include "modules/retail/bills/tf3719_1.h"
+
 #include "common/session_globals.h"
 #include "platform/kemo/globals.h"
 #include "platform/kemo/ui/guard.h"
@@ -187,8 +189,8 @@ void TDetailReportWindow::InitForm(const Trecord &record)
 
 void TDetailReportWindow::OpenDocument(int type, const QString &noid)
 {
-    // Document type -> the read-only entry of its module; bills (11) need the bill viewer of the
-    // retail package, which does not open from here yet.
+    // Document type -> the read-only entry of its module; bills (11, goods and pseudo goods
+    // lines) open in the retail package's bill viewer, whatever the warehouse rights.
     struct Opener {
         int type;
         bool sales;
@@ -207,6 +209,9 @@ void TDetailReportWindow::OpenDocument(int type, const QString &noid)
          }},
         {12, true, "212", [](QWidget *o) -> zarvo::linkpack::TFrm_Base_Entry_BodyC * {
              return new TF3212_1(o);
+         }},
+        {11, true, "719", [](QWidget *o) -> zarvo::linkpack::TFrm_Base_Entry_BodyC * {
+             return new TF3719_1(o);
          }},
     };
     for (const Opener &o : openers) {

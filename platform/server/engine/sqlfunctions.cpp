@@ -24,6 +24,19 @@ void getdateFunction(sqlite3_context *ctx, int, sqlite3_value **)
     resultText(ctx, localDateTimeText());
 }
 
+// adddays(date, n): the day n days after the first ten characters "YYYY-MM-DD" of date; NULL
+// for a date that is no date.
+void adddaysFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *raw = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QDate day = raw ? QDate::fromString(QString::fromUtf8(raw).left(10), Qt::ISODate) : QDate();
+    if (!day.isValid() || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, day.addDays(sqlite3_value_int64(argv[1])).toString(Qt::ISODate));
+}
+
 void raiserrorFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto *state = static_cast<FunctionState *>(sqlite3_user_data(ctx));
@@ -197,6 +210,8 @@ bool registerFunctions(sqlite3 *db, FunctionState *state)
     return sqlite3_create_module_v2(db, "GetUserGrant", &grant, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function_v2(db, "getdate", 0, textFlags, nullptr, getdateFunction,
                                       nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(db, "adddays", 2, textFlags | SQLITE_DETERMINISTIC, nullptr,
+                                      adddaysFunction, nullptr, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function_v2(db, "raiserror", 1, textFlags, state, raiserrorFunction,
                                       nullptr, nullptr, nullptr) == SQLITE_OK
         && registerCostFunction(db);

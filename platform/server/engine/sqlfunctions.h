@@ -5,6 +5,9 @@
 //
 //   getdate()            local date and time of the database host, text "YYYY-MM-DD hh:mm:ss"
 //                        (SQLite's CURRENT_TIMESTAMP is UTC, hence our own function).
+//   adddays(date, n)     text "YYYY-MM-DD": the day n days after the date part of `date`
+//                        (its first ten characters); NULL when that is no date. A PostgreSQL
+//                        engine: to_char(CAST(left(date, 10) AS date) + n, 'YYYY-MM-DD').
 //   raiserror(text)      fails the statement, and so the whole batch; the batch's answer is
 //                        exactly `text`. Use it as a guard:
 //                        "SELECT raiserror('...') WHERE EXISTS (...)" or inside CASE.
