@@ -233,6 +233,8 @@ void TestSettlementWindows::receiptThroughThePicker()
             zarvo::testutil::whenShowing(e->Picker(), [&] {
                 TReceiptPicker *p = e->Picker();
                 seen = offered(p);
+                const QString out = SettlementEnv::outputFolder();
+                QVERIFY(p->grab().save(out + QStringLiteral("/receipt-picker.png")));
                 p->co_id->setText(QStringLiteral("X%"));
                 p->RefreshClick();
                 seen << QString::number(p->Documents()->rowCount());
@@ -250,6 +252,9 @@ void TestSettlementWindows::receiptThroughThePicker()
             typeCell(e->DBGridEh(), 0, QStringLiteral("MONEY"), QStringLiteral("100"));
             QCOMPARE(e->MONEY->text(), QStringLiteral("100.00"));
             e->PH->setText(QStringLiteral("CHQ'1"));
+            e->resize(760, 360);
+            QVERIFY(e->grab().save(SettlementEnv::outputFolder()
+                                   + QStringLiteral("/receipt-entry.png")));
             e->ClickOk();
             if (e->isVisible()) {
                 m_env.answer = QLatin1Char('n');
@@ -414,8 +419,8 @@ void TestSettlementWindows::detailReport()
     QCOMPARE(report.PrintKey(), QStringLiteral("6320"));
     QCOMPARE(report.CaptionLine(),
              QStringLiteral("●數據來源->應 收 款  ●日期：2026-03-01 至 2026-03-31"));
-    QImage shot = report.grab().toImage();
-    QVERIFY(shot.save(SettlementEnv::outputFolder() + QStringLiteral("/ledger-detail.png")));
+    report.resize(860, 300);
+    QVERIFY(report.grab().save(SettlementEnv::outputFolder() + QStringLiteral("/ledger-detail.png")));
 
     // The actual receipts, grouped with a subtotal per type; a time on the end day counts.
     QCOMPARE(m_env.run(QStringLiteral("UPDATE D631 SET BDATE='2026-03-31 18:00:00' WHERE NOID='RC2'")),

@@ -186,7 +186,7 @@ TReceiptPicker::TReceiptPicker(const SettlementSpec &spec, QWidget *owner)
     : TFrm_Base_Dialog(owner), m_spec(spec)
 {
     setWindowTitle(S(spec.pickerTitle));
-    resize(620, 420);
+    resize(720, 420);
     m_docs = new zarvo::Dataset(this);
     auto *layout = new QVBoxLayout(Panel());
     auto *bar = new QHBoxLayout;
