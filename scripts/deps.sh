@@ -11,6 +11,7 @@ packages=(
   xvfb xauth qt6-translations-l10n
   poppler-utils zbar-tools
   socat
+  libzip-dev python3-xlwt
 )
 missing=()
 for p in "${packages[@]}"; do

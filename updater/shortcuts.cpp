@@ -30,6 +30,28 @@ QString escapedValue(const QString &text)
     return out;
 }
 
+// The icon beside the program; the one built in is put there when it is missing (an icon of
+// another form that is already there stays).
+QString programIcon(const QString &folder, const QString &program)
+{
+    const QDir dir(folder);
+    for (const char *form : {".png", ".svg"}) {
+        const QString path = dir.filePath(program + QLatin1String(form));
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    const QString path = dir.filePath(program + QStringLiteral(".svg"));
+    QFile builtIn(QStringLiteral(":/updater/icons/%1.svg").arg(program));
+    if (!builtIn.open(QIODevice::ReadOnly))
+        return path;
+    QSaveFile icon(path);
+    if (icon.open(QIODevice::WriteOnly)) {
+        icon.write(builtIn.readAll());
+        icon.commit();
+    }
+    return path;
+}
+
 } // namespace
 
 QString GetShellFolder(const QString &Name)
@@ -66,7 +88,7 @@ bool CreateDesktopShortcut(const QString &Target, const QString &LinkName,
     text += QStringLiteral("Comment=%1\n").arg(escapedValue(Description));
     text += QStringLiteral("Exec=%1\n").arg(desktopExecValue(target.absoluteFilePath()));
     text += QStringLiteral("Path=%1\n").arg(escapedValue(folder));
-    text += QStringLiteral("Icon=%1\n").arg(escapedValue(QDir(folder).filePath(Description + QStringLiteral(".png"))));
+    text += QStringLiteral("Icon=%1\n").arg(escapedValue(programIcon(folder, Description)));
     text += QStringLiteral("Terminal=false\n");
     QSaveFile file(QDir(desktopFolder).filePath(LinkName + QStringLiteral(".desktop")));
     if (!file.open(QIODevice::WriteOnly))

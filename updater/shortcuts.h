@@ -10,7 +10,8 @@ namespace zarvo::update {
 QString GetShellFolder(const QString &Name);
 
 // Writes LinkName.desktop in desktopFolder starting Target in its own folder, replacing an
-// existing one; false when it cannot be written.
+// existing one; the icon is <Description>.png or .svg beside Target (the built-in one is put there
+// when neither exists). False when it cannot be written.
 bool CreateDesktopShortcut(const QString &Target, const QString &LinkName,
                            const QString &Description, const QString &desktopFolder);
 

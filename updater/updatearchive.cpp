@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ftw.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -42,11 +43,15 @@ void syncDir(const Bytes &dir)
     }
 }
 
+// By bytes: entry names need not be valid in the locale's encoding, which QDir would need.
 void removeTree(const Bytes &path)
 {
-    QDir d(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (d.exists())
-        d.removeRecursively();
+    ::nftw(path.c_str(),
+           [](const char *p, const struct stat *, int, struct FTW *) {
+               ::remove(p);
+               return 0;   // go on with the rest
+           },
+           16, FTW_DEPTH | FTW_PHYS);
 }
 
 void makeDirs(const Bytes &root, const Bytes &rel)

@@ -12,6 +12,9 @@
 #include "windows/u3219.h"
 #include "windows/u3242.h"
 #include "windows/u3299.h"
+#include "windows/stockmovereports.h"
+#include "windows/stockquery.h"
+#include "windows/vqsys_co.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
 {
@@ -31,7 +34,13 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3219>(219),
         zarvo::package::mdiWindow<TF3235>(235),
         zarvo::package::modalWindow<TF3242>(242),
+        zarvo::package::mdiWindow<TF3252>(252),
+        zarvo::package::mdiWindow<TF3253>(253),
+        zarvo::package::mdiWindow<TF3254>(254),
+        zarvo::package::mdiWindow<TF3255>(255),
+        zarvo::package::mdiWindow<TF3256>(256),
         zarvo::package::mdiWindow<TF3299>(299),
+        zarvo::package::modalWindow<Tvqsys_co>(901),
     };
     return table;
 }

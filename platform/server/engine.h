@@ -9,6 +9,7 @@
 // error texts) are documented in engine/sqlfunctions.h.
 
 #include "protocol.h"
+#include "engine/sessionscope.h"
 
 #include <memory>
 
@@ -37,6 +38,7 @@ public:
     virtual bool query(const QString &sql, ResultSet *out, QString *error) = 0;
 };
 
-std::unique_ptr<Engine> makeSqliteEngine();
+// `scope`: what the data calls' SQL may do to the connection (engine/sessionscope.h).
+std::unique_ptr<Engine> makeSqliteEngine(SessionScope scope = SessionScope::None);
 
 } // namespace zarvo

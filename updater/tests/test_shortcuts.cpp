@@ -67,6 +67,11 @@ private slots:
         const QString entry = desk + QStringLiteral("/ZarvoZ.desktop");
         QCOMPARE(entryLine(entry, QStringLiteral("Exec")), u'"' + prog + QStringLiteral("/zarvoz\""));
         QCOMPARE(entryLine(entry, QStringLiteral("Path")), prog);
+        // The built-in icon is put beside the program.
+        QCOMPARE(entryLine(entry, QStringLiteral("Icon")), prog + QStringLiteral("/zarvoz.svg"));
+        QFile icon(prog + QStringLiteral("/zarvoz.svg"));
+        QVERIFY(icon.open(QIODevice::ReadOnly));
+        QVERIFY(icon.readAll().startsWith("<svg"));
         QVERIFY(QFileInfo(entry).permissions() & QFileDevice::ExeOwner);
 
         // A broken shortcut is overwritten with the current path.

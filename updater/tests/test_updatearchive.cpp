@@ -226,6 +226,9 @@ private slots:
                            {"new\\c.dat|8", "garbage!"}});
         QTest::newRow("cut stream")
             << rawArchive({{"a.txt|" + QByteArray::number(ok.size() - 4), ok.left(ok.size() - 4)}});
+        // Found by the fuzz target: a name that is no UTF-8 left its staging folder behind.
+        QTest::newRow("not UTF-8, broken data")
+            << rawArchive({{"lib\\x\xb6.dat|8", "garbage!"}});
         const QByteArray bomb = zeroBomb(kMaxEntryBytes + 1);
         QTest::newRow("bomb") << rawArchive({{"a.txt|" + QByteArray::number(bomb.size()), bomb}});
     }

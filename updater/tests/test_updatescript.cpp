@@ -120,6 +120,36 @@ private slots:
         QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("update.sql"))));
     }
 
+    // zarvod.ini says where the account sets are and in which engine; an engine not known yet
+    // runs nothing and keeps the script.
+    void zarvodIniLeadsTheRunner_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("DataDir") << QByteArray("[server]\nDataDir=sets\n") << true;
+        QTest::newRow("Engine sqlite") << QByteArray("[server]\nDataDir=sets\nEngine=SQLite\n") << true;
+        QTest::newRow("Engine unknown") << QByteArray("[server]\nDataDir=sets\nEngine=postgresql\n") << false;
+    }
+    void zarvodIniLeadsTheRunner()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(bool, runs);
+        QTemporaryDir tmp;
+        const QStringList inData = makeInstallation(tmp);
+        QDir(tmp.path()).mkpath(QStringLiteral("sets"));
+        const QString set = tmp.filePath(QStringLiteral("sets/main.db"));
+        QString error;
+        QVERIFY2(createAccountSet(set, QStringLiteral("admin-pw"), &error), qPrintable(error));
+        writeText(tmp.filePath(QStringLiteral("zarvod.ini")), ini);
+        writeText(tmp.filePath(QStringLiteral("update.sql")), goodScript);
+        const ScriptRun run = RunUpdateScript(tmp.path(), QStringLiteral("1"), false);
+        QCOMPARE(run.outcome, runs ? Outcome::Ran : Outcome::Failed);
+        QCOMPARE(run.applied, runs ? QStringList {set} : QStringList());
+        QCOMPARE(tableCount(set, "T_UPD"), runs ? 1 : 0);
+        QCOMPARE(tableCount(inData.first(), "T_UPD"), 0);
+        QCOMPARE(QFile::exists(tmp.filePath(QStringLiteral("update.sql"))), !runs);
+    }
+
     void failingMiddleStatementKeepsSetAndScript()
     {
         QTemporaryDir tmp;

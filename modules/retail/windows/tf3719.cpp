@@ -188,6 +188,7 @@ void TF3719::InitForm(const Trecord &record)
     SetBP(11, QStringLiteral("dj"));
     SetBP(12, QStringLiteral("money"));
     SetHeadTable(QStringLiteral("D712"));
+    SetPeriodGuard(false, true);
 
     if (!m_viewer) {
         m_viewer = new TF3719_1(this);

@@ -3,7 +3,13 @@
 // account set through the server module in process.
 #include "tradetestenv.h"
 
+#include "modules/trade/windows/u3201.h"
+#include "modules/trade/windows/u3201_1.h"
+#include "modules/trade/windows/u3201f.h"
 #include "modules/trade/windows/u3242.h"
+#include "platform/kemo/periodguard.h"
+#include "platform/kemo/ui/edits.h"
+#include "platform/kemo/ui/guard.h"
 #include "platform/kemo/ui/grid.h"
 #include "platform/testutil/documentbatch.h"
 
@@ -23,6 +29,8 @@ private slots:
     void closeAndReopen_data();
     void closeAndReopen();
     void withoutModify();
+    void closedPeriodGuard_data();
+    void closedPeriodGuard();
     void balanceWindowAndRepair();
     void repairRefusedWhenNegative();
     void recomputeWithAndWithoutNegatives();
@@ -95,6 +103,89 @@ void TestPeriod::withoutModify()
     QVERIFY(!window.btn_c->isEnabled());
     QVERIFY(!window.bsSkinButton1->isEnabled());
     QVERIFY(window.bth_kcchk->isEnabled());
+}
+
+void TestPeriod::closedPeriodGuard_data()
+{
+    QTest::addColumn<bool>("checkDate");
+    QTest::newRow("G_CHECKDATE on") << true;
+    QTest::newRow("G_CHECKDATE off") << false;
+}
+
+// A receipt of February after the close of February: the list refuses modify and delete with
+// G_CHECKDATE on; a list that has not seen the close is refused by the batch's own guard.
+void TestPeriod::closedPeriodGuard()
+{
+    QFETCH(bool, checkDate);
+    const QString noid = checkDate ? QStringLiteral("PG1") : QStringLiteral("PG2");
+    const auto restore = qScopeGuard([&] {
+        G_CHECKDATE() = false;
+        G_JTdate() = QDate(2024, 1, 1);
+        m_env.run(QStringLiteral("UPDATE SYS_CO SET CK_END_DATE = '2024-01-01';"
+                                 "DELETE FROM D8101 WHERE NOID IN ('PG1', 'PG2')"));
+    });
+    Document doc;
+    doc.noid = noid;
+    doc.ckId = QStringLiteral("01");
+    doc.partner = QStringLiteral("S01");
+    doc.ywId = QStringLiteral("0001");
+    doc.bdate = QStringLiteral("2025-02-10");
+    doc.lines = {{QStringLiteral("A100"), QStringLiteral("01"), {2}, QStringLiteral("10"), QString()}};
+    QCOMPARE(m_env.run(saveBatch(DocumentKind::PurchaseReceipt, doc, false)), QStringLiteral("Y"));
+    QCOMPARE(m_env.run(QStringLiteral("UPDATE SYS_CO SET CK_END_DATE = '2025-03-01'")),
+             QStringLiteral("Y"));
+    G_JTdate() = QDate(2025, 3, 1);
+    G_CHECKDATE() = checkDate;
+    TF3201 list;
+    whenModalShowing([](QWidget *) {
+        if (auto *f = qobject_cast<TF3201F *>(QApplication::activeModalWidget())) {
+            f->BDATE->SetDate(QDate(2025, 1, 1));
+            f->EDATE->SetDate(QDate(2025, 12, 31));
+            f->ClickOk();
+        }
+    });
+    list.InitForm(uiRecord(201));
+    zarvo::Dataset *rows = list.AdoQry_Main();
+    QVERIFY(rows->locate(QStringLiteral("noid"), noid));
+    m_env.takeShown();
+    const QString refusal = QStringLiteral("5:") + zarvo::periodRefusal();
+    const auto exists = [&] {
+        return m_env.count(QStringLiteral("SELECT COUNT(*) FROM D8101 WHERE NOID = '%1'").arg(noid)) == 1;
+    };
+    bool opened = false;
+    if (!checkDate) {
+        whenModalShowing([&](QWidget *) {
+            opened = true;
+            list.Entry()->ClickCancel();
+        });
+    }
+    zarvo::ui::guarded([&] { list.Act_ModifyExecute(); });
+    QCOMPARE(opened, !checkDate);
+    if (checkDate) {
+        QCOMPARE(m_env.takeShown(), QStringList{refusal});
+        zarvo::ui::guarded([&] { list.Act_DeleteExecute(); });
+        QCOMPARE(m_env.takeShown(), QStringList{refusal});
+        QVERIFY(exists());
+        // Closed meanwhile by another user: this list still believes February open.
+        G_JTdate() = QDate(2025, 2, 1);
+        zarvo::ui::guarded([&] { list.Act_DeleteExecute(); });
+        const QString shown = m_env.takeShown().join('\n');
+        QVERIFY2(shown.contains(zarvo::periodRefusal()), qPrintable(shown));
+        QVERIFY(exists());
+        // A new document dated in the closed month is refused by its save batch too.
+        Document d;
+        d.noid = QStringLiteral("PG3");
+        d.ckId = QStringLiteral("01");
+        d.partner = QStringLiteral("S01");
+        d.bdate = QStringLiteral("2025-02-20");
+        QCOMPARE(m_env.run(zarvo::periodGuardSql(QStringLiteral("D8101"), d.noid, d.bdate)
+                           + saveBatch(DocumentKind::PurchaseReceipt, d, false)),
+                 zarvo::periodRefusal());
+    } else {
+        m_env.takeShown();
+        zarvo::ui::guarded([&] { list.Act_DeleteExecute(); });
+        QVERIFY(!exists());
+    }
 }
 
 void TestPeriod::balanceWindowAndRepair()

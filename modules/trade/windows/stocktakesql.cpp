@@ -2,6 +2,7 @@
 
 #include "stockdocsql.h"
 
+#include "platform/kemo/periodguard.h"
 #include "platform/kemo/utils.h"
 
 namespace zarvo::trade {
@@ -127,6 +128,7 @@ QString stocktakeSaveBatch(const StocktakeKind &kind, const StocktakeHead &h,
     const QString ck = q(h.warehouse);
     QString sql;
     sql.reserve(512 + lines.size() * 220);
+    sql += periodGuardSql(kind.head, h.noid, h.bdate);
     if (h.mode == QLatin1String("Edit")) {
         sql += QStringLiteral("UPDATE ") + kind.head + QStringLiteral(" SET EDATE=getdate(), CK_ID=")
                + ck + QStringLiteral(", BDATE=") + q(h.bdate) + QStringLiteral(", STRPARAM1=")

@@ -327,6 +327,7 @@ void TStocktakeList::InitForm(const Trecord &record)
     SetBP(1, zarvo::trade::withRightsOn(zarvo::trade::stocktakeHeadQuery(m_kind), G_CHKCK(),
                                         G_UserId(), QStringLiteral("D1007.CK_ID")));
     SetHeadTable(m_kind.head);
+    SetPeriodGuard(true, true);
 
     m_entry = CreateEntry();
     m_entry->SetModuleKey(ModuleKey());

@@ -1,5 +1,7 @@
 #include "tradedoc.h"
 
+#include "platform/kemo/periodguard.h"
+
 #include "platform/kemo/utils.h"
 
 #include <cmath>
@@ -270,6 +272,7 @@ QString docHeadSql(const TradeDocSpec &spec, const DocHead &h)
     const QString head = L(spec.head);
     const QString noid = q(h.noid);
     const bool edit = h.mode == QLatin1String("Edit");
+    const QString guard = periodGuardSql(spec.head, h.noid, h.bdate);
     QString sql;
     if (spec.doc == TradeDoc::BranchOrder) {
         if (edit) {
@@ -277,7 +280,7 @@ QString docHeadSql(const TradeDocSpec &spec, const DocHead &h)
                   + q(h.warehouse) + QStringLiteral(", BDATE=") + q(h.bdate)
                   + QStringLiteral(", NOTE=") + q(h.note);
         } else {
-            return QStringLiteral("INSERT INTO ") + head
+            return guard + QStringLiteral("INSERT INTO ") + head
                    + QStringLiteral(" (NOID, CK_ID, BDATE, USER_ID, NOTE) VALUES (") + noid
                    + QLatin1Char(',') + q(h.warehouse) + QLatin1Char(',') + q(h.bdate)
                    + QLatin1Char(',') + q(h.userId) + QLatin1Char(',') + q(h.note)
@@ -293,7 +296,7 @@ QString docHeadSql(const TradeDocSpec &spec, const DocHead &h)
               + QStringLiteral(", USER_ID=") + q(h.userId) + QStringLiteral(", NOTE=")
               + q(h.note) + QStringLiteral(", TOLMONEY=") + number(h.total);
     } else {
-        return QStringLiteral("INSERT INTO ") + head
+        return guard + QStringLiteral("INSERT INTO ") + head
                + QStringLiteral(" (T, NOID, KH_GYS_ID, CK_ID, BDATE, SEND_ID, ")
                + (spec.sendNo ? QStringLiteral("send_no, ") : QString())
                + QStringLiteral("YW_ID, JY_ID, USER_ID, NOTE, TOLMONEY) VALUES (") + q(h.state)
@@ -304,7 +307,7 @@ QString docHeadSql(const TradeDocSpec &spec, const DocHead &h)
                + QLatin1Char(',') + q(h.note) + QLatin1Char(',') + number(h.total)
                + QStringLiteral(");\n");
     }
-    return sql + QStringLiteral(" WHERE NOID=") + noid + QStringLiteral(";\nDELETE FROM ")
+    return guard + sql + QStringLiteral(" WHERE NOID=") + noid + QStringLiteral(";\nDELETE FROM ")
            + L(spec.lines) + QStringLiteral(" WHERE NOID=") + noid + QStringLiteral(";\n");
 }
 

@@ -195,6 +195,7 @@ void TTradeDocList::InitForm(const Trecord &record)
                  + QStringLiteral(" Where NOID=%S"));
     SetBP(4, QStringLiteral("NOID"));
     SetBP(5, QStringLiteral("wl_id"));
+    SetPeriodGuard(true, true);
     for (int n : {7, 8, 9, 13, 14, 15, 16, 17})
         SetBP(n, QString());
     const bool zk = sale || orderDoc(m_spec);

@@ -2,6 +2,7 @@
 
 #include "stockdocsql.h"
 
+#include "platform/kemo/periodguard.h"
 #include "platform/kemo/utils.h"
 
 namespace zarvo::trade {
@@ -104,7 +105,8 @@ QString checkedInQuery(const QString &noid)
 
 QString transferDeleteBatch(const QString &noid)
 {
-    return checkedInGuard(noid) + QStringLiteral("delete from D8303 Where (noid=") + q(noid)
+    return periodGuardSql(QStringLiteral("D8303"), noid) + checkedInGuard(noid)
+           + QStringLiteral("delete from D8303 Where (noid=") + q(noid)
            + QStringLiteral(");\n");
 }
 
@@ -115,6 +117,7 @@ QString transferSaveBatch(const TransferHead &h, const QVector<TransferLine> &li
     const QString ckIn = q(h.warehouseIn);
     QString sql;
     sql.reserve(1024 + lines.size() * 300);
+    sql += periodGuardSql(QStringLiteral("D8303"), h.noid, h.bdate);
     sql += checkedInGuard(h.noid);
     if (h.mode == QLatin1String("Edit")) {
         sql += QStringLiteral("UPDATE D8303 SET EDATE=getdate(), CK_ID=") + ck

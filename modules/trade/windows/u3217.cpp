@@ -82,6 +82,7 @@ void TF3217::InitForm(const Trecord &record)
     SetBP(1, zarvo::trade::withRightsOn(zarvo::trade::transferHeadQuery(), G_CHKCK(), G_UserId(),
                                         QStringLiteral("d1007.CK_ID")));
     SetHeadTable(QStringLiteral("D8303"));
+    SetPeriodGuard(true, true);
 
     m_entry = new TF3217_1(this);
     m_entry->SetModuleKey(ModuleKey());
@@ -123,6 +124,7 @@ void TF3217::Act_DeleteExecute()
     if (!ds || ds->currentRow() < 0)
         return;
     RefuseCheckedIn();
+    RefuseClosedPeriod();
     const QString key = CurrentKey();
     if (DISPINFO(QStringLiteral("確定要刪除當前記錄「") + key + QStringLiteral("」嗎?"), 2)
         != QLatin1Char('y'))

@@ -1,6 +1,7 @@
 #include "u3242.h"
 
 #include "stockdocui.h"
+#include "stockmovereports.h"
 
 #include "common/dispinfo.h"
 #include "platform/kemo/dataaccess.h"
@@ -163,6 +164,8 @@ void TF3242::bth_kcchkClick()
         return;
     }
     auto *window = new TF3242_1(this);
+    window->SetUserParam(ModuleKey());
+    window->SetRights(Rights());
     window->InitForm(rows);
     window->SetRepairAllowed(Rights().modify);
     zarvo::ui::RunModal(window);
@@ -205,6 +208,19 @@ TF3242_1::TF3242_1(QWidget *parent) : TFrm_Base_Dialog(parent)
     layout->addWidget(DBGridEh, 1);
     btn_ok->setText(QStringLiteral("修正(F2)"));
     connect(AdoQry_Main, &zarvo::Dataset::currentRowChanged, this, [this] { RetitleSizes(); });
+    connect(DBGridEh, &TDBGridEh::RowDoubleClicked, this, [this] { guarded([this] { OpenMovements(); }); });
+}
+
+void TF3242_1::OpenMovements()
+{
+    if (AdoQry_Main->currentRow() < 0)
+        return;
+    auto *window = new TF3255_1(this);
+    window->SetUserParam(ModuleKey());
+    window->SetRights(Rights());
+    window->InitForm(zarvo::ui::ModeReadOnly, *AdoQry_Main);
+    zarvo::ui::RunModal(window);
+    delete window;
 }
 
 void TF3242_1::InitForm(const zarvo::Dataset &rows)

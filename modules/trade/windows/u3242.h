@@ -51,6 +51,8 @@ public:
     void InitForm(const zarvo::Dataset &rows);
     void SetRepairAllowed(bool allowed);
     void RetitleSizes();
+    // The double click: the current goods colour's movements (TF3255_1).
+    void OpenMovements();
 
     zarvo::Dataset *AdoQry_Main = nullptr;
     zarvo::ui::TDBGridEh *DBGridEh = nullptr;

@@ -10,6 +10,7 @@
 #include "common/session_globals.h"
 #include "platform/kemo/dataaccess.h"
 #include "platform/kemo/globals.h"
+#include "platform/kemo/periodguard.h"
 #include "platform/kemo/utils.h"
 
 #include <QDateTime>
@@ -330,10 +331,14 @@ void TFrm_Base_Outer::Act_DeleteExecute()
     if (DISPINFO(QStringLiteral("確定要刪除當前記錄「") + key + QStringLiteral("」嗎?"), 2)
         != QLatin1Char('y'))
         return;
-    const QString answer = ExecSql(ModuleKey(), key, QStringLiteral("E"),
-                                   fillPlaceholder(BP(3), key));
+    const QString answer = ExecSql(ModuleKey(), key, QStringLiteral("E"), DeleteBatch(key));
     if (answer == QLatin1String("Y"))
         ds->deleteRow();
+}
+
+QString TFrm_Base_Outer::DeleteBatch(const QString &key) const
+{
+    return fillPlaceholder(BP(3), key);
 }
 
 void TFrm_Base_Outer::DBGridEhDblClick()
@@ -359,6 +364,46 @@ TFrm_Base_Entry_Head::TFrm_Base_Entry_Head(QWidget *parent) : TFrm_Base_Outer(pa
 QString TFrm_Base_Entry_Head::HeadTable() const
 {
     return m_headTable.isEmpty() ? tableOfStatement(BP(3)) : m_headTable;
+}
+
+void TFrm_Base_Entry_Head::SetPeriodGuard(bool refuseInList, bool guardBatch,
+                                          const QString &dateField)
+{
+    m_periodRefuse = refuseInList;
+    m_periodBatch = guardBatch;
+    m_periodDateField = dateField;
+}
+
+void TFrm_Base_Entry_Head::RefuseClosedPeriod() const
+{
+    zarvo::Dataset *ds = AdoQry_Main();
+    if (!m_periodRefuse || !ds || ds->currentRow() < 0 || !ds->hasField(m_periodDateField))
+        return;
+    const QDate date = QDate::fromString(ds->text(m_periodDateField).left(10), Qt::ISODate);
+    if (zarvo::beforeOpenPeriod(date)) {
+        DISPINFO(zarvo::periodRefusal(), 5);
+        abortAction();
+    }
+}
+
+void TFrm_Base_Entry_Head::Act_ModifyExecute()
+{
+    RefuseClosedPeriod();
+    TFrm_Base_Outer::Act_ModifyExecute();
+}
+
+void TFrm_Base_Entry_Head::Act_DeleteExecute()
+{
+    RefuseClosedPeriod();
+    TFrm_Base_Outer::Act_DeleteExecute();
+}
+
+QString TFrm_Base_Entry_Head::DeleteBatch(const QString &key) const
+{
+    const QString batch = TFrm_Base_Outer::DeleteBatch(key);
+    if (!m_periodBatch)
+        return batch;
+    return zarvo::periodGuardSql(HeadTable(), key) + batch;
 }
 
 QStringList TFrm_Base_Entry_Head::FixedConditions() const

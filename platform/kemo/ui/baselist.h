@@ -135,6 +135,8 @@ public:
     virtual void Act_OtherExecute() {}
 
 protected:
+    // The batch Act_DeleteExecute sends for `key`: BP3 with the key filled in.
+    virtual QString DeleteBatch(const QString &key) const;
     void DBGridEhDblClick() override;
     // The key of the current row (BP4's column).
     QString CurrentKey() const;
@@ -156,11 +158,25 @@ public:
     // for a document not yet approved; the list row follows on "Y".
     virtual void Act_CheckExecute();
 
+    // The closed stock period (periodguard.h). `refuseInList`: modify and delete refuse a
+    // document dated (`dateField`) before the open period; `guardBatch`: the delete batch starts
+    // with the server-side guard on the head table.
+    void SetPeriodGuard(bool refuseInList, bool guardBatch,
+                        const QString &dateField = QStringLiteral("BDATE"));
+    // Shows the refusal and aborts when the current document lies in a closed period.
+    void RefuseClosedPeriod() const;
+    void Act_ModifyExecute() override;
+    void Act_DeleteExecute() override;
+
 protected:
     QStringList FixedConditions() const override;
+    QString DeleteBatch(const QString &key) const override;
 
 private:
     QString m_headTable;
+    QString m_periodDateField;
+    bool m_periodRefuse = false;
+    bool m_periodBatch = false;
 };
 
 // The report's print window: a report hands it, through SetUserParam, its print key (the

@@ -22,6 +22,7 @@
 
 #include "platform/server/engine.h"
 #include "platform/server/engine/insertcache.h"
+#include "platform/server/engine/sessionscope.h"
 #include "platform/server/engine/sqlfunctions.h"
 
 #include <QHash>
@@ -128,6 +129,7 @@ bool onlySpace(const char *p, const char *end)
 
 class SqliteEngine final : public Engine {
 public:
+    explicit SqliteEngine(SessionScope scope) : m_scope(scope) {}
     ~SqliteEngine() override { close(); }
 
     bool open(const QString &location, QString *error) override;
@@ -149,7 +151,7 @@ private:
     void runGroup(const std::vector<Grouped *> &group);
     bool hasTempObjects();
 
-    static int authorize(void *self, int action, const char *, const char *arg2,
+    static int authorize(void *self, int action, const char *arg1, const char *arg2,
                          const char *database, const char *);
     sqlite3_stmt *internalStatement(const char *sql);
     bool exec(const char *sql);
@@ -162,6 +164,8 @@ private:
     void clearCache();
     void rollback();
 
+    const SessionScope m_scope;
+    QString m_refusedScope;      // why the authorizer refused a statement of the session scope
     sqlite3 *m_db = nullptr;
     sqlite::FunctionState m_functions;
     QHash<QByteArray, sqlite3_stmt *> m_cache;       // single-statement texts of callers
@@ -179,7 +183,7 @@ private:
     bool m_leading = false;              // a leader runs a group now
 };
 
-int SqliteEngine::authorize(void *self, int action, const char *, const char *arg2,
+int SqliteEngine::authorize(void *self, int action, const char *arg1, const char *arg2,
                             const char *database, const char *)
 {
     auto *engine = static_cast<SqliteEngine *>(self);
@@ -191,6 +195,17 @@ int SqliteEngine::authorize(void *self, int action, const char *, const char *ar
         || (action == SQLITE_SAVEPOINT && arg2 && qstricmp(arg2, kGroupSavepoint) == 0)) {
         engine->m_refusedStatement = true;
         return SQLITE_DENY;
+    }
+    if (engine->m_scope != SessionScope::None) {
+        if (action == SQLITE_PRAGMA && !sqlite::pragmaAllowedInDataCall(arg1, arg2)) {
+            engine->m_refusedScope = refusedPragmaText(QString::fromUtf8(arg1));
+            return SQLITE_DENY;
+        }
+        if (engine->m_scope == SessionScope::Shared
+            && sqlite::createsTemporaryObject(action, database)) {
+            engine->m_refusedScope = refusedTemporaryObjectText();
+            return SQLITE_DENY;
+        }
     }
     if (engine->m_grouping) {
         const bool temp = action == SQLITE_CREATE_TEMP_INDEX
@@ -385,6 +400,8 @@ QString SqliteEngine::errorText(int rc)
         return m_functions.raisedText;
     if (m_refusedStatement)
         return QStringLiteral("A batch may not begin or end transactions nor attach databases");
+    if (!m_refusedScope.isEmpty())
+        return m_refusedScope;
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
@@ -449,6 +466,7 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
     const char *end = tail + utf8.size();
     m_functions.raised = false;
     m_refusedStatement = false;
+    m_refusedScope.clear();
     m_guard = true;
     // A single statement that callers send again and again is kept prepared.
     auto cached = m_cache.constFind(utf8);
@@ -750,9 +768,9 @@ bool SqliteEngine::query(const QString &sql, ResultSet *out, QString *error)
 
 } // namespace
 
-std::unique_ptr<Engine> makeSqliteEngine()
+std::unique_ptr<Engine> makeSqliteEngine(SessionScope scope)
 {
-    return std::make_unique<SqliteEngine>();
+    return std::make_unique<SqliteEngine>(scope);
 }
 
 } // namespace zarvo
