@@ -2,7 +2,7 @@
 //
 // Connection: WAL journal, foreign keys on, a busy time-out of 10 s, the helper functions of
 // sqlfunctions.h. Threads: every call holds the engine's mutex, so calls from several threads
-// run one at a time on the one connection; SQLite's own connection mutex stays on as well.
+// run one at a time on the one connection, opened without SQLite's own connection mutex.
 //
 // Grouped commits: SQLite has one writer and a commit costs a sync of the journal, so batches
 // handed in by several threads at once are run by one of them (the leader) in one IMMEDIATE
@@ -40,9 +40,16 @@ namespace zarvo {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+
+// SQLite's memory statistics take a global mutex on every allocation, and nothing here reads
+// them. Set before SQLite starts (a library loaded later than that leaves the setting alone).
+const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 constexpr int kStatementCacheSize = 48;
 constexpr int kShapeCacheSize = 96;
 constexpr size_t kMaxGroup = 64;
+// Rows per statement when consecutive inserts of one shape are joined (largest first): a few
+// shapes per table, each prepared once.
+constexpr size_t kRowsPerInsert[] = {32, 8, 2, 1};
 // The savepoint of a grouped batch; the batches themselves may not name it.
 constexpr char kGroupSavepoint[] = "zarvo_grouped_batch";
 
@@ -158,6 +165,10 @@ private:
     bool runText(const QByteArray &utf8, ResultSet *rows, QString *error);
     bool runStatement(sqlite3_stmt *st, ResultSet *rows, QString *error);
     sqlite3_stmt *shapeStatement(const QByteArray &shape);
+    static void bindValues(sqlite3_stmt *st, const QVector<QVariant> &values, int offset);
+    bool runRows(const sqlite::ParameterizedInsert &first,
+                 const std::vector<sqlite::ParameterizedInsert> &following, sqlite3_stmt *single,
+                 QString *error);
     bool stockCheck(QString *error);
     QString errorText(int rc);
     QString translateUnique(const QString &message);
@@ -226,7 +237,8 @@ bool SqliteEngine::open(const QString &location, QString *error)
     std::lock_guard<std::mutex> lock(m_mutex);
     closeLocked();
     const QByteArray path = location.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // The engine's mutex serialises every use of the connection: SQLite's own is not needed.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
@@ -460,6 +472,82 @@ bool SqliteEngine::runStatement(sqlite3_stmt *st, ResultSet *rows, QString *erro
     return true;
 }
 
+void SqliteEngine::bindValues(sqlite3_stmt *st, const QVector<QVariant> &values, int offset)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        const int n = offset + i + 1;
+        if (!v.isValid()) {
+            sqlite3_bind_null(st, n);
+        } else if (v.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(st, n, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(st, n, v.toDouble());
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            // The text stays with the caller until the bindings are cleared.
+            const auto *text = static_cast<const QByteArray *>(v.constData());
+            sqlite3_bind_text(st, n, text->constData(), int(text->size()), SQLITE_STATIC);
+        } else {
+            const QByteArray text = v.toByteArray();
+            sqlite3_bind_text(st, n, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+// "INSERT INTO t (a,b) VALUES (?1,?2)" for `rows` rows: "... VALUES (?1,?2),(?3,?4),...".
+QByteArray rowsShape(const QByteArray &shape, int valuesPerRow, size_t rows)
+{
+    const qsizetype at = shape.indexOf(" VALUES (");
+    QByteArray out = shape.left(at + 8);
+    out.reserve(out.size() + qsizetype(rows) * valuesPerRow * 5);
+    int n = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        out += r ? ",(" : "(";
+        for (int i = 0; i < valuesPerRow; ++i) {
+            if (i)
+                out += ',';
+            out += '?';
+            out += QByteArray::number(++n);
+        }
+        out += ')';
+    }
+    return out;
+}
+
+bool SqliteEngine::runRows(const sqlite::ParameterizedInsert &first,
+                           const std::vector<sqlite::ParameterizedInsert> &following,
+                           sqlite3_stmt *single, QString *error)
+{
+    const size_t total = following.size() + 1;
+    const int perRow = int(first.values.size());
+    const auto valuesOf = [&](size_t i) -> const QVector<QVariant> & {
+        return i == 0 ? first.values : following[i - 1].values;
+    };
+    size_t done = 0;
+    while (done < total) {
+        size_t rows = 1;
+        for (size_t size : kRowsPerInsert) {
+            if (size <= total - done) {
+                rows = size;
+                break;
+            }
+        }
+        sqlite3_stmt *st = rows > 1 ? shapeStatement(rowsShape(first.shape, perRow, rows)) : nullptr;
+        if (!st) {
+            rows = 1;
+            st = single;
+        }
+        for (size_t r = 0; r < rows; ++r)
+            bindValues(st, valuesOf(done + r), int(r) * perRow);
+        const bool ok = runStatement(st, nullptr, error);
+        sqlite3_clear_bindings(st);
+        if (!ok)
+            return false;
+        done += rows;
+    }
+    return true;
+}
+
 bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *error)
 {
     const char *tail = utf8.constData();
@@ -478,30 +566,32 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
     bool first = true;
     while (tail < end) {
         sqlite::ParameterizedInsert insert;
+        const bool isInsert = sqlite::parameterizeInsert(tail, end, &insert);
         sqlite3_stmt *shaped = nullptr;
-        // Statements without rows (a batch's) also by their quoted texts.
-        if ((sqlite::parameterizeInsert(tail, end, &insert)
-             || (!rows && sqlite::parameterizeTexts(tail, end, &insert)))
-            && (shaped = shapeStatement(insert.shape))) {
-            for (int i = 0; i < insert.values.size(); ++i) {
-                const QVariant &v = insert.values.at(i);
-                if (!v.isValid()) {
-                    sqlite3_bind_null(shaped, i + 1);
-                } else if (v.typeId() == QMetaType::LongLong) {
-                    sqlite3_bind_int64(shaped, i + 1, v.toLongLong());
-                } else if (v.typeId() == QMetaType::Double) {
-                    sqlite3_bind_double(shaped, i + 1, v.toDouble());
-                } else if (v.typeId() == QMetaType::QByteArray) {
-                    // The text stays in `insert` until the bindings are cleared below.
-                    const auto *text = static_cast<const QByteArray *>(v.constData());
-                    sqlite3_bind_text(shaped, i + 1, text->constData(), int(text->size()),
-                                      SQLITE_STATIC);
-                } else {
-                    const QByteArray text = v.toByteArray();
-                    sqlite3_bind_text(shaped, i + 1, text.constData(), int(text.size()),
-                                      SQLITE_TRANSIENT);
-                }
+        if (isInsert && !rows && (shaped = shapeStatement(insert.shape))) {
+            // The lines of a document: the inserts of one shape that follow each other go in
+            // as statements of several rows (each row's triggers still fire, in order, before
+            // the next row), which saves starting a statement and its triggers per line.
+            std::vector<sqlite::ParameterizedInsert> following;
+            const char *next = insert.end;
+            while (following.size() + 1 < kRowsPerInsert[0]) {
+                sqlite::ParameterizedInsert row;
+                if (!sqlite::parameterizeInsert(next, end, &row) || row.shape != insert.shape)
+                    break;
+                next = row.end;
+                following.push_back(std::move(row));
             }
+            first = false;
+            tail = next;
+            if (!runRows(insert, following, shaped, error)) {
+                m_guard = false;
+                return false;
+            }
+            continue;
+        }
+        if ((isInsert || (!rows && sqlite::parameterizeTexts(tail, end, &insert)))
+            && (shaped = shapeStatement(insert.shape))) {
+            bindValues(shaped, insert.values, 0);
             const bool ok = runStatement(shaped, rows, error);
             sqlite3_clear_bindings(shaped);
             first = false;
