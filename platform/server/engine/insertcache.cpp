@@ -10,6 +10,8 @@ namespace zarvo::sqlite {
 
 namespace {
 
+void setText(SqlValue *out, const char *start, qsizetype size, bool doubled);
+
 class Scanner {
 public:
     Scanner(const char *p, const char *end) : m_p(p), m_end(end) {}
@@ -53,7 +55,7 @@ public:
         shape->append(start, m_p - start);
         return true;
     }
-    bool literal(QVariant *out)
+    bool literal(SqlValue *out)
     {
         blanks();
         if (m_p >= m_end)
@@ -61,7 +63,7 @@ public:
         if (*m_p == '\'')
             return text(out);
         if (keyword("NULL")) {
-            *out = QVariant();
+            out->kind = SqlValue::Kind::Null;
             return true;
         }
         return number(out);
@@ -82,7 +84,7 @@ private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
     static bool isIdentChar(char c) { return isAlpha(c) || isDigit(c) || c == '_'; }
 
-    bool text(QVariant *out)
+    bool text(SqlValue *out)
     {
         const char *start = ++m_p;   // after the opening quote
         bool doubled = false;
@@ -93,18 +95,15 @@ private:
                     m_p += 2;
                     continue;
                 }
-                QByteArray bytes(start, m_p - start);   // UTF-8 as written
-                if (doubled)
-                    bytes.replace("''", "'");
+                setText(out, start, m_p - start, doubled);   // UTF-8 as written
                 ++m_p;
-                *out = QVariant(bytes);
                 return true;
             }
             ++m_p;
         }
         return false;
     }
-    bool number(QVariant *out)
+    bool number(SqlValue *out)
     {
         bool negative = false;
         if (*m_p == '-' || *m_p == '+') {
@@ -148,13 +147,15 @@ private:
             const long long v = std::strtoll(token, &stop, 10);
             if (errno == ERANGE || *stop)
                 return false;   // too large for an integer: SQLite makes it real, so do we not
-            *out = QVariant(qlonglong(negative ? -v : v));
+            out->kind = SqlValue::Kind::Integer;
+            out->integer = negative ? -v : v;
         } else {
             char *stop = nullptr;
             const double v = std::strtod(token, &stop);
             if (errno == ERANGE || *stop)
                 return false;
-            *out = QVariant(negative ? -v : v);
+            out->kind = SqlValue::Kind::Real;
+            out->real = negative ? -v : v;
         }
         return true;
     }
@@ -162,6 +163,20 @@ private:
     const char *m_p;
     const char *m_end;
 };
+
+void setText(SqlValue *out, const char *start, qsizetype size, bool doubled)
+{
+    out->kind = SqlValue::Kind::Text;
+    if (!doubled) {
+        out->text = start;
+        out->size = int(size);
+        return;
+    }
+    out->unquoted = QByteArray(start, size);
+    out->unquoted.replace("''", "'");
+    out->text = out->unquoted.constData();
+    out->size = int(out->unquoted.size());
+}
 
 void appendParameter(QByteArray *shape, qsizetype number)
 {
@@ -176,7 +191,10 @@ void appendParameter(QByteArray *shape, qsizetype number)
 bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out)
 {
     Scanner s(begin, end);
-    QByteArray shape;
+    QByteArray &shape = out->shape;
+    std::vector<SqlValue> &values = out->values;
+    shape.resize(0);   // keeps the buffer of an earlier call
+    values.clear();
     shape.reserve(512);
     shape += "INSERT INTO ";
     if (!s.keyword("INSERT") || !s.keyword("INTO") || !s.identifier(&shape))
@@ -198,22 +216,17 @@ bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert 
     if (!s.keyword("VALUES") || !s.symbol('('))
         return false;
     shape += " VALUES (";
-    QVector<QVariant> values;
-    values.reserve(32);
     do {
-        QVariant v;
-        if (!s.literal(&v))
+        values.emplace_back();
+        if (!s.literal(&values.back()))
             return false;
-        values.append(std::move(v));
         if (values.size() > 1)
             shape += ',';
-        appendParameter(&shape, values.size());
+        appendParameter(&shape, qsizetype(values.size()));
     } while (s.symbol(','));
     if (!s.symbol(')') || !s.atStatementEnd())
         return false;
     shape += ')';
-    out->shape = shape;
-    out->values = values;
     out->end = s.position();
     return true;
 }
@@ -231,7 +244,7 @@ bool parameterizeTexts(const char *begin, const char *end, ParameterizedInsert *
     };
     QByteArray shape;
     shape.reserve(512);
-    QVector<QVariant> values;
+    std::vector<SqlValue> values;
     const char *p = begin;
     const char *copied = begin;   // start of the text not yet copied into the shape
     while (p < end && *p != ';') {
@@ -253,14 +266,12 @@ bool parameterizeTexts(const char *begin, const char *end, ParameterizedInsert *
                     break;
                 }
             }
-            QByteArray bytes(p + 1, q - p - 1);
-            if (doubled)
-                bytes.replace("''", "'");
             if (values.size() >= kMaxParameters)
                 return false;
-            values.append(QVariant(bytes));
+            values.emplace_back();
+            setText(&values.back(), p + 1, q - p - 1, doubled);
             shape.append(copied, p - copied);
-            appendParameter(&shape, values.size());
+            appendParameter(&shape, qsizetype(values.size()));
             shape += ' ';   // keeps a following digit out of the parameter's number
             p = q + 1;
             copied = p;
@@ -299,7 +310,7 @@ bool parameterizeTexts(const char *begin, const char *end, ParameterizedInsert *
     if (p < end)
         ++p;   // the ";"
     out->shape = shape;
-    out->values = values;
+    out->values = std::move(values);
     out->end = p;
     return true;
 }
