@@ -2,6 +2,7 @@
 
 
 #include <charconv>
+#include <string>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +45,7 @@ public:
         return false;
     }
     // Appends the identifier to `shape`.
-    bool identifier(QByteArray *shape)
+    bool identifier(std::string *shape)
     {
         blanks();
         const char *start = m_p;
@@ -178,11 +179,19 @@ void setText(SqlValue *out, const char *start, qsizetype size, bool doubled)
     out->size = int(out->unquoted.size());
 }
 
+void appendParameter(std::string *shape, qsizetype number)
+{
+    char digits[24];
+    digits[0] = '?';
+    const auto r = std::to_chars(digits + 1, digits + sizeof digits, number);
+    shape->append(digits, size_t(r.ptr - digits));
+}
+
 void appendParameter(QByteArray *shape, qsizetype number)
 {
     char digits[24];
-    const auto r = std::to_chars(digits, digits + sizeof digits, number);
-    *shape += '?';
+    digits[0] = '?';
+    const auto r = std::to_chars(digits + 1, digits + sizeof digits, number);
     shape->append(digits, r.ptr - digits);
 }
 
@@ -191,11 +200,11 @@ void appendParameter(QByteArray *shape, qsizetype number)
 bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out)
 {
     Scanner s(begin, end);
-    QByteArray &shape = out->shape;
+    // Built in a buffer of this thread's (QByteArray's appends cost more than the scan).
+    thread_local std::string shape;
     std::vector<SqlValue> &values = out->values;
-    shape.resize(0);   // keeps the buffer of an earlier call
+    shape.clear();
     values.clear();
-    shape.reserve(512);
     shape += "INSERT INTO ";
     if (!s.keyword("INSERT") || !s.keyword("INTO") || !s.identifier(&shape))
         return false;
@@ -227,6 +236,9 @@ bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert 
     if (!s.symbol(')') || !s.atStatementEnd())
         return false;
     shape += ')';
+    if (out->shape.size() != qsizetype(shape.size())
+        || std::memcmp(out->shape.constData(), shape.data(), shape.size()) != 0)
+        out->shape = QByteArray(shape.data(), qsizetype(shape.size()));
     out->end = s.position();
     return true;
 }

@@ -605,13 +605,13 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
             // the next row), which saves starting a statement and its triggers per line.
             std::vector<sqlite::ParameterizedInsert> following;
             const char *next = insert.end;
-            sqlite::ParameterizedInsert row;
             while (following.size() + 1 < kRowsPerInsert[0]) {
+                sqlite::ParameterizedInsert row;
+                row.shape = insert.shape;   // shared, and kept when the shape is the same
                 if (!sqlite::parameterizeInsert(next, end, &row) || row.shape != insert.shape)
                     break;
                 next = row.end;
                 following.push_back(std::move(row));
-                row = sqlite::ParameterizedInsert();
             }
             first = false;
             tail = next;
