@@ -8,7 +8,10 @@
 // The answer of a data call is packed and sent by the worker itself, on a duplicate of the
 // socket's descriptor (so that it stays valid whatever the socket thread does meanwhile), when
 // nothing else waits to be written: the client has its answer without waiting for the socket
-// thread to wake. What the kernel does not take at once is written by the socket thread.
+// thread to wake. What the kernel does not take at once is written by the socket thread. Nor
+// does the socket thread wake for the end of such a call: the end waits until the thread next
+// looks at the connection (the next frame, a close, the sweep), unless the call was a log-in
+// (which changes the session) or frames were waiting behind it.
 
 #include "dmserver.h"
 #include "dmserver_p.h"
@@ -100,9 +103,30 @@ void TDmServerConnection::onReadyRead()
 {
     // While a call runs the bytes stay in the socket, whose buffer is bounded: a client that
     // keeps sending then waits for the server instead of filling its memory.
-    if (m_closing || m_busy)
+    if (m_closing || (m_busy && !takeQuietEnd()))
         return;
     processPending();
+}
+
+// The call that ran ended quietly: the connection is free again. Otherwise the end is posted
+// from now on, since this thread is waiting for it.
+bool TDmServerConnection::takeQuietEnd()
+{
+    if (!m_busy)
+        return false;
+    SteadyClock::time_point at;
+    {
+        std::lock_guard<std::mutex> lock(m_quietEnd->mutex);
+        if (!m_quietEnd->ended) {
+            m_quietEnd->wanted = true;
+            return false;
+        }
+        m_quietEnd->ended = false;
+        at = m_quietEnd->at;
+    }
+    m_busy = false;
+    m_lastFrame = at;
+    return true;
 }
 
 void TDmServerConnection::processPending()
@@ -182,8 +206,14 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
     const bool login = request.call.compare(QLatin1String("ThrGetLogin"), Qt::CaseInsensitive) == 0;
     QThreadPool &pool = login ? server->d->loginPool : server->d->pool;
     const int priority = login && server->d->loginGuard.trusted(m_host) ? 1 : 0;
+    {
+        // Frames already here are read only once the socket thread hears of the end.
+        std::lock_guard<std::mutex> lock(m_quietEnd->mutex);
+        m_quietEnd->ended = false;
+        m_quietEnd->wanted = m_decoder.bufferedBytes() > 0 || m_socket->bytesAvailable() > 0;
+    }
     pool.start([server, session = *m_session, request = std::move(request), callNumber,
-                           self, answerFd = fd]() mutable {
+                           self, answerFd = fd, login, quietEnd = m_quietEnd]() mutable {
         const DataReply reply = server->handle(session, request);
         QByteArray frame = resultFrame(reply, callNumber);
         // A held answer (a refused log-in) goes out later, from the socket thread.
@@ -201,6 +231,16 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
         }
         if (sent > 0)
             frame.remove(0, sent);
+        // Only a log-in changes the session; every other call that got its answer out needs
+        // nothing more from the socket thread, which need not wake for it.
+        if (!login && frame.isEmpty() && session.answerDelayMs <= 0) {
+            std::lock_guard<std::mutex> lock(quietEnd->mutex);
+            if (!quietEnd->wanted) {
+                quietEnd->ended = true;
+                quietEnd->at = SteadyClock::now();
+                return;
+            }
+        }
         QMetaObject::invokeMethod(
             server,
             [self, unsent = std::move(frame), session = std::move(session)] {
@@ -265,7 +305,7 @@ void TDmServerConnection::queueAnswer(const QByteArray &frame)
 void TDmServerConnection::onBytesWritten()
 {
     m_writeWait = m_socket->bytesToWrite() > 0 ? SteadyClock::now() : SteadyClock::time_point();
-    if (m_readPaused && !readingPaused() && !m_busy && !m_closing)
+    if (m_readPaused && !readingPaused() && !m_closing && (!m_busy || takeQuietEnd()))
         processPending();
 }
 
@@ -292,6 +332,7 @@ void TDmServerConnection::sweep(SteadyClock::time_point now)
 {
     if (m_closing)
         return;
+    takeQuietEnd();
     const PortLimits &limits = m_server->d->portGuard.limits();
     const bool in = m_messagePort ? m_msgVerified : m_session->loggedIn;
     if (!in && limits.loginTimeoutMs > 0 && now - m_since > ms(limits.loginTimeoutMs)) {
@@ -318,7 +359,7 @@ void TDmServerConnection::closeConnection()
         return;
     m_closing = true;
     m_socket->disconnectFromHost();
-    if (!m_busy)
+    if (!m_busy || takeQuietEnd())
         finish();
 }
 
@@ -327,7 +368,7 @@ void TDmServerConnection::onDisconnected()
     if (m_closing)
         return;
     m_closing = true;
-    if (!m_busy)
+    if (!m_busy || takeQuietEnd())
         finish();
 }
 
