@@ -223,7 +223,8 @@ bool parseExecCall(const QString &sql, QString *name, QVector<QPair<QString, QSt
 TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
 {
     d->portGuard.setLimits(PortLimits());
-    d->loginPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 4));
+    d->loginPool.setMaxThreadCount(1);
+    d->trustedLoginPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 4));
     // The server module's own procedures.
     registerSysM(*this);
     registerLedgers(*this);
@@ -304,6 +305,8 @@ qint64 TDmServer::maxFrameBytes() const
 {
     return d->maxFrameBytes;
 }
+
+LoginGuard &TDmServer::loginGuard() { return d->loginGuard; }
 
 void TDmServer::registerProcedure(const QString &name, Procedure procedure)
 {

@@ -61,6 +61,10 @@ constexpr qint64 kPreLoginFrameBytes = 64 * 1024;
 // Bytes the socket takes ahead of the frame being handled; a frame may still be longer.
 constexpr qint64 kSocketReadBuffer = 1024 * 1024;
 
+// Longer frames are unpacked (and their requests decoded) on a worker: the socket thread serves
+// every connection and must not spend long on one.
+constexpr qint64 kInlineFrameBytes = 16 * 1024;
+
 using SteadyClock = std::chrono::steady_clock;
 
 std::chrono::milliseconds ms(qint64 n)
@@ -134,6 +138,13 @@ void TDmServerConnection::processPending()
     while (!m_busy && !m_closing) {
         if (readingPaused())
             return;
+        if (m_session->loggedIn || m_msgVerified) {
+            QByteArray body = m_decoder.takeLongBody(kInlineFrameBytes);
+            if (!body.isEmpty()) {
+                unpackInPool(std::move(body));
+                return;
+            }
+        }
         QStringList fields;
         const FrameDecoder::Result r = m_decoder.next(&fields);
         if (r == FrameDecoder::Result::NeedMore) {
@@ -150,6 +161,41 @@ void TDmServerConnection::processPending()
         m_lastFrame = SteadyClock::now();
         handleFrame(fields);
     }
+}
+
+void TDmServerConnection::unpackInPool(QByteArray body)
+{
+    m_busy = true;
+    QPointer<TDmServerConnection> self(this);
+    TDmServer *server = m_server;
+    server->d->pool.start([server, self, body = std::move(body), max = m_decoder.maxTextBytes()] {
+        QStringList fields;
+        QString error;
+        const FrameDecoder::Result r = FrameDecoder::unpackBody(body, max, &fields, &error);
+        QMetaObject::invokeMethod(
+            server,
+            [self, r, fields = std::move(fields), error] {
+                if (self)
+                    self->finishUnpack(r == FrameDecoder::Result::Frame, fields, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TDmServerConnection::finishUnpack(bool ok, const QStringList &fields, const QString &error)
+{
+    m_busy = false;
+    if (m_closing) {
+        finish();
+        return;
+    }
+    if (!ok) {
+        dropConnection(error);
+        return;
+    }
+    m_lastFrame = SteadyClock::now();
+    handleFrame(fields);
+    processPending();
 }
 
 void TDmServerConnection::handleFrame(const QStringList &fields)
@@ -183,17 +229,33 @@ void TDmServerConnection::handleFrame(const QStringList &fields)
     // Any other command keeps the session as it is.
 }
 
-void TDmServerConnection::startDataCall(const QString &payload, const QString &callNumber)
+namespace {
+
+bool decodeRequest(const QString &payload, DataRequest *request)
 {
-    DataRequest request;
     const QByteArray bytes = QByteArray::fromBase64Encoding(
                                  payload.toLatin1(), QByteArray::AbortOnBase64DecodingErrors)
                                  .decoded;
-    if (bytes.isEmpty() || !DataRequest::deserialize(bytes, &request)) {
-        DataReply reply;
-        reply.ok = false;
-        reply.answer = QStringLiteral("數據請求格式錯誤");
-        writeResult(reply, callNumber);
+    return !bytes.isEmpty() && DataRequest::deserialize(bytes, request);
+}
+
+DataReply badRequest()
+{
+    DataReply reply;
+    reply.ok = false;
+    reply.answer = QStringLiteral("數據請求格式錯誤");
+    return reply;
+}
+
+} // namespace
+
+void TDmServerConnection::startDataCall(const QString &payload, const QString &callNumber)
+{
+    DataRequest request;
+    // A long request is decoded by the worker (never a log-in: those frames are short).
+    const bool decodeLater = payload.size() > kInlineFrameBytes;
+    if (!decodeLater && !decodeRequest(payload, &request)) {
+        writeResult(badRequest(), callNumber);
         return;
     }
     // The call works on a copy of the session; the copy comes back with the answer, so the
@@ -204,8 +266,9 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
     // Only while nothing else waits to be written, or the answers would change their order.
     const int fd = m_socket->bytesToWrite() == 0 ? m_answerFd : -1;
     const bool login = request.call.compare(QLatin1String("ThrGetLogin"), Qt::CaseInsensitive) == 0;
-    QThreadPool &pool = login ? server->d->loginPool : server->d->pool;
-    const int priority = login && server->d->loginGuard.trusted(m_host) ? 1 : 0;
+    QThreadPool &pool = !login                                 ? server->d->pool
+                        : server->d->loginGuard.trusted(m_host) ? server->d->trustedLoginPool
+                                                                : server->d->loginPool;
     {
         // Frames already here are read only once the socket thread hears of the end.
         std::lock_guard<std::mutex> lock(m_quietEnd->mutex);
@@ -213,8 +276,13 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
         m_quietEnd->wanted = m_decoder.bufferedBytes() > 0 || m_socket->bytesAvailable() > 0;
     }
     pool.start([server, session = *m_session, request = std::move(request), callNumber,
-                           self, answerFd = fd, login, quietEnd = m_quietEnd]() mutable {
-        const DataReply reply = server->handle(session, request);
+                self, answerFd = fd, payload = decodeLater ? payload : QString(),
+                quietEnd = m_quietEnd]() mutable {
+        const DataReply reply = payload.isEmpty() || decodeRequest(payload, &request)
+                                    ? server->handle(session, request)
+                                    : badRequest();
+        const bool loggingIn =
+            request.call.compare(QLatin1String("ThrGetLogin"), Qt::CaseInsensitive) == 0;
         QByteArray frame = resultFrame(reply, callNumber);
         // A held answer (a refused log-in) goes out later, from the socket thread.
         const int fd = session.answerDelayMs > 0 ? -1 : answerFd;
@@ -233,7 +301,7 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
             frame.remove(0, sent);
         // Only a log-in changes the session; every other call that got its answer out needs
         // nothing more from the socket thread, which need not wake for it.
-        if (!login && frame.isEmpty() && session.answerDelayMs <= 0) {
+        if (!loggingIn && frame.isEmpty() && session.answerDelayMs <= 0) {
             std::lock_guard<std::mutex> lock(quietEnd->mutex);
             if (!quietEnd->wanted) {
                 quietEnd->ended = true;
@@ -248,7 +316,7 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
                     self->finishDataCall(unsent, session);
             },
             Qt::QueuedConnection);
-    }, priority);
+    });
 }
 
 void TDmServerConnection::finishDataCall(const QByteArray &unsent, const Session &session)
@@ -522,6 +590,7 @@ void TDmServer::stopListening()
     // Let running calls finish, and their answers come back, before their sessions go away.
     d->pool.waitForDone();
     d->loginPool.waitForDone();
+    d->trustedLoginPool.waitForDone();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     const QSet<TDmServerConnection *> open = d->connections;
     for (TDmServerConnection *c : open) {

@@ -30,6 +30,8 @@ private:
     void onDisconnected();
     void processPending();
     void handleFrame(const QStringList &fields);
+    void unpackInPool(QByteArray body);
+    void finishUnpack(bool ok, const QStringList &fields, const QString &error);
     void startDataCall(const QString &payload, const QString &callNumber);
     void finishDataCall(const QByteArray &unsent, const Session &session);
     void writeResult(const DataReply &reply, const QString &callNumber);

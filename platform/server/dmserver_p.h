@@ -78,9 +78,11 @@ struct TDmServer::Private {
     QTcpServer *msgServer = nullptr;
     QSet<TDmServerConnection *> connections;
     QThreadPool pool;
-    // Log-ins wait for a few threads of their own: a guessing flood cannot take the pool that
-    // serves the other calls, and a trusted address's log-in goes ahead of the guesses.
+    // Log-ins wait for a few threads of their own, so that a guessing flood cannot take the pool
+    // that serves the other calls; an address that logged in lately (or failed nothing lately)
+    // has threads apart from the others, so that guesses never stand before it.
     QThreadPool loginPool;
+    QThreadPool trustedLoginPool;
     LoginGuard loginGuard;
     PortGuard portGuard;        // server's thread only
     QHostAddress listenAddress{QHostAddress::Any};

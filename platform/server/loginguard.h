@@ -31,8 +31,8 @@ public:
 
     // Before the password is checked: true when this attempt is refused unchecked (locked out).
     bool lockedOut(const QString &user, const QString &host);
-    // Queue order for the check: an address that logged in lately, or failed nothing lately,
-    // goes before one that guesses.
+    // An address that logged in lately, or failed nothing lately: its checks do not queue behind
+    // a guesser's.
     bool trusted(const QString &host);
     // A refused attempt (wrong password, unknown user, locked out): how long to hold its answer.
     std::chrono::milliseconds failed(const QString &user, const QString &host, int *failures);

@@ -27,6 +27,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 using namespace zarvo::update;
@@ -304,10 +306,12 @@ private slots:
         inst.placeUpdate();
         int ready[2];
         QVERIFY(::pipe(ready) == 0);
+        const QByteArray running = QFile::encodeName(inst.path(".running"));
         const pid_t child = ::fork();
         if (child == 0) {
-            zarvo::RunningLock shell;
-            const char ok = shell.acquire(inst.dir.path(), zarvo::RunningLock::Mode::Shared) ? 'y' : 'n';
+            // What a running shell holds; plain calls only after fork.
+            const int fd = ::open(running.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 'y' : 'n';
             (void)!::write(ready[1], &ok, 1);
             ::pause();
             ::_exit(0);

@@ -147,6 +147,7 @@ public:
     QString runBatch(const QString &sql) override;
     QString runGroupedBatch(const QString &sql) override;
     bool query(const QString &sql, ResultSet *out, QString *error) override;
+    QString runTransaction(const std::function<QString(const PrepareStatement &)> &work) override;
 
 private:
     struct Grouped {
@@ -700,6 +701,84 @@ bool SqliteEngine::stockCheck(QString *error)
         return false;
     }
     return true;
+}
+
+namespace {
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *st) : m_db(db), m_st(st) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_st); }
+    void bind(int index, double value) override { sqlite3_bind_double(m_st, index, value); }
+    void bind(int index, qint64 value) override { sqlite3_bind_int64(m_st, index, value); }
+    void bind(int index, const QString &value) override
+    {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(m_st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    bool next() override
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    void reset() override { sqlite3_reset(m_st); }
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_st, column); }
+    double real(int column) const override { return sqlite3_column_double(m_st, column); }
+    QString text(int column) const override
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, column)),
+                                 sqlite3_column_bytes(m_st, column));
+    }
+    QString error() const override { return m_error; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st;
+    QString m_error;
+};
+
+} // namespace
+
+QString SqliteEngine::runTransaction(const std::function<QString(const PrepareStatement &)> &work)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_db)
+        return QStringLiteral("The account set is not open");
+    m_functions.raised = false;
+    if (!exec("BEGIN IMMEDIATE"))
+        return errorText(sqlite3_errcode(m_db));
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(m_db);
+    const PrepareStatement prepare = [this](const QString &sql, QString *error) {
+        std::unique_ptr<Statement> out;
+        sqlite3_stmt *st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK
+            || !st) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(st);
+            return out;
+        }
+        out = std::make_unique<SqliteStatement>(m_db, st);
+        return out;
+    };
+    QString answer = work(prepare);
+    bool ok = answer == QLatin1String("Y");
+    if (ok && sqlite3_total_changes64(m_db) != changesBefore)
+        ok = stockCheck(&answer);
+    if (ok && !exec("COMMIT")) {
+        answer = errorText(sqlite3_errcode(m_db));
+        ok = false;
+    }
+    if (!ok) {
+        rollback();
+        return answer;
+    }
+    return QStringLiteral("Y");
 }
 
 QString SqliteEngine::runBatch(const QString &sql)

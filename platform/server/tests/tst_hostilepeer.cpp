@@ -314,6 +314,28 @@ void TestHostilePeer::bombBeforeLogin()
     QVERIFY2(answered < 1000, qPrintable(QString::number(answered)));
     QVERIFY2(grown < 32 * 1024, qPrintable(QString::number(grown)));
     QVERIFY(z.logShows(QStringLiteral("above the limit"), 2000));
+
+    // After a log-in the limit is higher; a long frame is unpacked off the socket thread.
+    auto heavy = std::make_unique<Peer>(z.port());
+    QVERIFY(loggedIn(heavy->call(login(QStringLiteral("admin"), kPassword))));
+    const QByteArray big = zeroBomb(qint64(96) << 20);
+    QByteArray bigFrame(4, '\0');
+    qToBigEndian(quint32(big.size()), bigFrame.data());
+    heavy->socket().write(bigFrame + big);
+    heavy->socket().flush();
+    QVector<qint64> times;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer q;
+        q.start();
+        const auto r = user.call(query(QStringLiteral("SELECT 1 AS N")));
+        QVERIFY(r && r->ok);
+        times.append(q.elapsed());
+        heavy->socket().flush();
+    }
+    qInfo("a 96 MiB frame of a logged-in client: another client's queries at most %lld ms",
+          *std::max_element(times.begin(), times.end()));
+    QVERIFY(*std::max_element(times.begin(), times.end()) < 1000);
+    QVERIFY(heavy->call(query(QStringLiteral("SELECT 1 AS N")), 20000));   // still served
 }
 
 // A client that sends queries and never reads its answers: the server stops reading it, its
