@@ -14,6 +14,7 @@
 // account set's mutex, until the session ends.
 
 #include "dmserver.h"
+#include "posupload.h"
 #include "stockbalance.h"
 #include "stockmove.h"
 #include "sysm.h"
@@ -234,6 +235,7 @@ TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Priv
     registerLedgers(*this);
     registerSysCbks(*this);
     registerStockMove(*this);
+    registerPosUpload(*this);
 }
 
 TDmServer::~TDmServer()
