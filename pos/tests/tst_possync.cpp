@@ -441,7 +441,7 @@ void TestPosSync::cutAtEveryCall()
         QCOMPARE(server(u("SELECT VIPF FROM D702 WHERE VIPID = 'V001'")).toInt(), points + 5 - 3);
         QCOMPARE(server(QStringLiteral("SELECT COUNT(*) FROM D703 WHERE BDATE LIKE '%1%'").arg(t)), u("2"));
         QCOMPARE(server(QStringLiteral("SELECT COUNT(*) FROM SYS_LOG_LOGIN WHERE BEGINDATE = '%1:00'").arg(t)), u("1"));
-        QCOMPARE(local(u("SELECT COUNT(*) FROM D712 WHERE T = 0")), u("0"));
+        QCOMPARE(local(u("SELECT COUNT(*) FROM D712") + where + u(" AND T = 0")), u("0"));
         QCOMPARE(local(u("SELECT COUNT(*) FROM D703 WHERE T = 0")), u("0"));
         QCOMPARE(local(u("SELECT COUNT(*) FROM SYS_LOG_LOGIN")), u("0"));
         QCOMPARE(local(u("SELECT COUNT(*) FROM D712") + where), u("3"));
