@@ -239,12 +239,14 @@ QString summarySql(const ZmCall &z)
     if (bySlot) {
         for (int k = 0; k < 10; ++k)
             mv += QStringLiteral(", %1 AS Q%2").arg(z.q(QStringLiteral("M"), k)).arg(k);
+        // Only stocktakes split into gains and losses.
         for (int k = 0; k < 10; ++k)
-            mv += QStringLiteral(", CASE WHEN %1 > 0 THEN %1 ELSE 0 END AS P%2")
+            mv += QStringLiteral(", CASE WHEN M.mytype = 13 AND %1 > 0 THEN %1 ELSE 0 END AS P%2")
                       .arg(z.q(QStringLiteral("M"), k))
                       .arg(k);
     } else {
-        mv += QStringLiteral(", %1 AS P").arg(z.positive(QStringLiteral("M")));
+        mv += QStringLiteral(", CASE WHEN M.mytype = 13 THEN %1 ELSE 0 END AS P")
+                  .arg(z.positive(QStringLiteral("M")));
     }
     mv += QStringLiteral(", %1 AS Q, %2 AS MONEY FROM V_MOVE M WHERE %3)")
               .arg(z.qTotal(QStringLiteral("M")), z.money(QStringLiteral("M")), z.moveFilter());
@@ -267,20 +269,23 @@ QString summarySql(const ZmCall &z)
         u = QStringLiteral("U AS (SELECT G0.WL_ID AS WL_ID, S.k AS SLOT, G0.KIND AS KIND, %1 AS Q, %2 AS P, "
                            "%3 * %1 AS MONEY, %3 * %2 AS PM FROM G0 CROSS JOIN S)")
                 .arg(q, p, unit);
-        QString b = QStringLiteral("CASE S.k");
+        // The stock rows summed per goods colour first, then spread over the sizes.
+        QString st0 = QStringLiteral("ST0 AS (SELECT K.WL_ID AS WL_ID");
         for (int k = 0; k < 10; ++k)
-            b += QStringLiteral(" WHEN %1 THEN %2").arg(k).arg(z.bOf(k));
-        b += QStringLiteral(" END");
-        st = QStringLiteral("ST AS (SELECT K.WL_ID AS WL_ID, S.k AS SLOT, -1 AS KIND, %1 AS Q, 0 AS P, "
-                            "CASE WHEN %2 <> 0 THEN K.BEGIN_MONEY * 1.0 * (%1) / %2 ELSE 0 END AS MONEY, "
-                            "0 AS PM FROM D1802 K CROSS JOIN S WHERE %3)")
-                 .arg(b, z.bTotal(), z.stockFilter());
+            st0 += QStringLiteral(", sum(%1) AS B%2").arg(z.bOf(k)).arg(k);
+        st0 += QStringLiteral(", sum(%1) AS BT, sum(K.BEGIN_MONEY) AS BM FROM D1802 K WHERE %2 GROUP BY K.WL_ID)")
+                   .arg(z.bTotal(), z.stockFilter());
+        const QString b = slotCase(QStringLiteral("S.k"), QStringLiteral("ST0.B"));
+        st = st0 + QStringLiteral(", ST AS (SELECT ST0.WL_ID AS WL_ID, S.k AS SLOT, -1 AS KIND, %1 AS Q, 0 AS P, "
+                                  "CASE WHEN ST0.BT <> 0 THEN ST0.BM * 1.0 * (%1) / ST0.BT ELSE 0 END AS MONEY, "
+                                  "0 AS PM FROM ST0 CROSS JOIN S)")
+                       .arg(b);
     } else {
         u = QStringLiteral("U AS (SELECT G0.WL_ID AS WL_ID, 0 AS SLOT, G0.KIND AS KIND, G0.Q AS Q, G0.P AS P, "
                            "G0.MONEY AS MONEY, %1 * G0.P AS PM FROM G0)")
                 .arg(unit);
-        st = QStringLiteral("ST AS (SELECT K.WL_ID AS WL_ID, 0 AS SLOT, -1 AS KIND, %1 AS Q, 0 AS P, %2 AS MONEY, "
-                            "0 AS PM FROM D1802 K WHERE %3)")
+        st = QStringLiteral("ST AS (SELECT K.WL_ID AS WL_ID, 0 AS SLOT, -1 AS KIND, sum(%1) AS Q, 0 AS P, "
+                            "sum(%2) AS MONEY, 0 AS PM FROM D1802 K WHERE %3 GROUP BY K.WL_ID)")
                  .arg(z.bRestricted(), z.beginMoney(), z.stockFilter());
     }
     auto kindSum = [](const QString &kinds, const QString &expr, const QString &as) {

@@ -1,0 +1,7 @@
+# The stock movement summary and the stock query over a year of document lines and about 200,000
+# stock rows through the windows' data path, beside bare hand-written SQLite queries.
+if(TARGET VQ200 AND TARGET zarvo_testutil AND TARGET zarvo_server)
+  zarvo_add_bench(NAME bench_stock_reports
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_stock_reports.cpp
+    LIBS VQ200 zarvo_server zarvo_testutil SQLite::SQLite3 Qt6::Widgets)
+endif()
