@@ -14,6 +14,8 @@
 #include "windows/u3299.h"
 #include "windows/stockmovereports.h"
 #include "windows/stockquery.h"
+#include "windows/annualreports.h"
+#include "windows/salesranking.h"
 #include "windows/vqsys_co.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
@@ -39,6 +41,9 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3254>(254),
         zarvo::package::mdiWindow<TF3255>(255),
         zarvo::package::mdiWindow<TF3256>(256),
+        zarvo::package::mdiWindow<TF3263>(263),
+        zarvo::package::mdiWindow<TF3273>(273),
+        zarvo::package::mdiWindow<TF3281>(281),
         zarvo::package::mdiWindow<TF3299>(299),
         zarvo::package::modalWindow<Tvqsys_co>(901),
     };

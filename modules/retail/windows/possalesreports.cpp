@@ -380,21 +380,8 @@ void TF3722F::InitForm()
     TPosSalesFilter::InitForm();
     zarvo::Dataset read;
     m_rows.clear();
-    if (opensql(read, ModuleKey(), zarvo::retail::posGroupRowsSql())) {
-        for (int r = 0; r < read.rowCount(); ++r) {
-            zarvo::retail::PosGroupRow row;
-            row.name = read.value(r, QStringLiteral("group_name")).toString();
-            row.sql = read.value(r, QStringLiteral("group_sql")).toString();
-            row.cls = read.value(r, QStringLiteral("group_class")).toString();
-            row.width = read.value(r, QStringLiteral("SHOW_WIDTH")).toInt();
-            row.show = read.value(r, QStringLiteral("group_show")).toInt() != 0;
-            for (char l = 'A'; l <= 'P'; ++l) {
-                if (read.value(r, QString(QLatin1Char(l))).toInt() != 0)
-                    row.letters += QLatin1Char(l);
-            }
-            m_rows << row;
-        }
-    }
+    if (opensql(read, ModuleKey(), zarvo::retail::posGroupRowsSql()))
+        m_rows = zarvo::retail::posGroupRowsFrom(read.toResultSet());
     const QDate today = zarvo::today();
     BDATE->SetDate(QDate(today.year(), today.month(), 1));
     EDATE->SetDate(today);

@@ -154,6 +154,25 @@ QString posGroupRowsSql()
                           "G, H, I, J, K, L, M, N, O, P FROM sys_GROUP WHERE (group_id = 722) ORDER BY orderby");
 }
 
+QVector<PosGroupRow> posGroupRowsFrom(const zarvo::ResultSet &read)
+{
+    QVector<PosGroupRow> rows;
+    for (int r = 0; r < read.rowCount(); ++r) {
+        PosGroupRow row;
+        row.name = read.value(r, QStringLiteral("group_name")).toString();
+        row.sql = read.value(r, QStringLiteral("group_sql")).toString();
+        row.cls = read.value(r, QStringLiteral("group_class")).toString();
+        row.width = read.value(r, QStringLiteral("SHOW_WIDTH")).toInt();
+        row.show = read.value(r, QStringLiteral("group_show")).toInt() != 0;
+        for (char l = 'A'; l <= 'P'; ++l) {
+            if (read.value(r, QString(QLatin1Char(l))).toInt() != 0)
+                row.letters += QLatin1Char(l);
+        }
+        rows << row;
+    }
+    return rows;
+}
+
 QChar posSummaryLetter(int button)
 {
     return button >= 1 && button <= 9 ? QChar(u'A' + button - 1) : QChar();

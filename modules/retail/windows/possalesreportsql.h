@@ -6,6 +6,7 @@
 // literal; the warehouse rights are the reports' subquery scope.
 
 #include "platform/kemo/reportsql.h"
+#include "platform/server/protocol.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,7 @@ struct PosGroupRow {
 enum class PosPeriod { Hour, Day, Month, Year, None };
 
 QString posGroupRowsSql();   // the shipped rows of 722, in orderby order
+QVector<PosGroupRow> posGroupRowsFrom(const zarvo::ResultSet &read);
 QChar posSummaryLetter(int button);
 QString posSummaryButtonText(int button);
 QString posSummaryRefusal(const PosSalesChoice &choice);
