@@ -197,7 +197,8 @@ BENCHMARK(BM_BareQtWindowAndStore)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 
 // Scan to line: the typed barcode to the priced line and refreshed totals, offline on the same
-// store, beside the bare prepared query of that barcode row.
+// store, beside the bare prepared query of that barcode's D1809 row (same file, same pragmas). The
+// store's look-up copy is filled by its triggers while prepare() writes the six tables.
 void BM_ScanToLineOffline(benchmark::State &state)
 {
     prepare();

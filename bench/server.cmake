@@ -7,3 +7,11 @@ if(TARGET zarvo_server AND TARGET zarvo_testutil)
     LIBS zarvo_server zarvo_testutil SQLite::SQLite3 Qt6::Network)
   target_link_libraries(bench_server PRIVATE benchmark::benchmark_main)
 endif()
+
+# A real user's log-in and query while 40 connections guess passwords, against the same without.
+if(TARGET zarvo_server AND TARGET zarvo_testutil)
+  zarvo_add_bench(NAME bench_server_login
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_server_login.cpp
+    LIBS zarvo_server zarvo_testutil SQLite::SQLite3 Qt6::Network)
+  target_link_libraries(bench_server_login PRIVATE benchmark::benchmark_main)
+endif()

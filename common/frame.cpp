@@ -256,6 +256,34 @@ FrameDecoder::Result FrameDecoder::next(QStringList *fields)
     return Result::Error;
 }
 
+QByteArray FrameDecoder::takeLongBody(qint64 minBytes)
+{
+    if (m_failed || m_buffer.size() - m_pos < 4)
+        return {};
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_pos);
+    if (qint64(length) <= minBytes || qint64(length) > m_maxFrame
+        || m_buffer.size() - m_pos - 4 < qint64(length))
+        return {};
+    QByteArray body = m_buffer.mid(m_pos + 4, length);
+    m_pos += 4 + qint64(length);
+    return body;
+}
+
+FrameDecoder::Result FrameDecoder::unpackBody(const QByteArray &body, qint64 maxTextBytes,
+                                              QStringList *fields, QString *error)
+{
+    QByteArray text;
+    std::string why;
+    if (inflateInto(body, maxTextBytes, &text, &why) == Z_STREAM_END) {
+        if (fields)
+            *fields = splitFrameText(text);
+        return Result::Frame;
+    }
+    if (error)
+        *error = QStringLiteral("frame body cannot be unpacked (%1)").arg(QString::fromStdString(why));
+    return Result::Error;
+}
+
 void FrameDecoder::reset()
 {
     m_buffer.clear();

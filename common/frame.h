@@ -73,6 +73,13 @@ public:
     // nine empty fields. Error: the stream cannot be read further (errorString() says why); it
     // stays in error until reset().
     Result next(QStringList *fields);
+    // The next whole frame's packed body when it is longer than minBytes, taken out of the
+    // stream so that it can be unpacked on another thread by unpackBody(); empty otherwise.
+    QByteArray takeLongBody(qint64 minBytes);
+    // Unpacks a body taken by takeLongBody: Frame or Error (with *error).
+    static Result unpackBody(const QByteArray &body, qint64 maxTextBytes, QStringList *fields,
+                             QString *error);
+    qint64 maxTextBytes() const { return m_maxText; }
     qint64 bufferedBytes() const { return m_buffer.size() - m_pos; }
     QString errorString() const { return m_error; }
     void reset();

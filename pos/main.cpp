@@ -2,6 +2,7 @@
 #include "pos/core/instancelock.h"
 #include "pos/core/posapp.h"
 #include "pos/ui/posmainform.h"
+#include "pos/ui/tillservices.h"
 
 #include "common/dispinfo.h"
 #include "common/runninglock.h"
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
         DISPINFO(error, 4);
         return 1;
     }
+    main.setActions(std::make_unique<zarvo::pos::TillServices>(main));
     if (!main.ShowLogin())
         return 0;
     main.showMaximized();

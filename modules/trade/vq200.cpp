@@ -16,6 +16,9 @@
 #include "windows/stockquery.h"
 #include "windows/annualreports.h"
 #include "windows/salesranking.h"
+#include "windows/salesprogress.h"
+#include "windows/u3241.h"
+#include "windows/vqcks01.h"
 #include "windows/vqsys_co.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
@@ -44,8 +47,11 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3263>(263),
         zarvo::package::mdiWindow<TF3273>(273),
         zarvo::package::mdiWindow<TF3281>(281),
+        zarvo::package::mdiWindow<TF3283>(283),
         zarvo::package::mdiWindow<TF3299>(299),
+        zarvo::package::mdiWindow<TF3241>(241),
         zarvo::package::modalWindow<Tvqsys_co>(901),
+        zarvo::package::modalWindow<TVQCKS01>(932),
     };
     return table;
 }

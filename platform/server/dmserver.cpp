@@ -24,7 +24,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace zarvo {
 
@@ -83,6 +86,22 @@ QString notLoggedInText()
 QString unknownProcedureText(const QString &name)
 {
     return QStringLiteral("未知的存儲過程: ") + name;
+}
+
+// Peer-supplied text for a log line: printable, short.
+static QString printableText(const QString &text)
+{
+    QString out = text.left(40);
+    for (QChar &c : out) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    return out;
+}
+
+void TDmServer::Private::logEvent(const QString &text)
+{
+    emit q->securityEvent(text);
 }
 
 QString ProcedureCall::value(const QString &param) const
@@ -203,6 +222,9 @@ bool parseExecCall(const QString &sql, QString *name, QVector<QPair<QString, QSt
 
 TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Private>(this))
 {
+    d->portGuard.setLimits(PortLimits());
+    d->loginPool.setMaxThreadCount(1);
+    d->trustedLoginPool.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 4));
     // The server module's own procedures.
     registerSysM(*this);
     registerLedgers(*this);
@@ -311,6 +333,12 @@ bool TDmServer::isDbOpen() const
 
 void TDmServer::closeDb()
 {
+    {
+        QMutexLocker lock(&d->ownEnginesMutex);
+        for (auto &[id, engine] : d->ownEngines)
+            engine->close();
+        d->ownEngines.clear();
+    }
     QMutexLocker lock(&d->setsMutex);
     for (const auto &[name, set] : d->sets) {
         QMutexLocker setLock(&set->mutex);
@@ -347,7 +375,7 @@ std::shared_ptr<AccountSet> TDmServer::Private::accountSet(const QString &name, 
     auto set = std::make_shared<AccountSet>();
     set->name = QFileInfo(path).completeBaseName();
     set->path = path;
-    set->engine = makeSqliteEngine();
+    set->engine = makeSqliteEngine(SessionScope::Shared);
     QString openError;
     if (!set->engine->open(path, &openError)) {
         *error = QStringLiteral("帳套打開失敗: ") + openError;
@@ -373,12 +401,25 @@ DataReply TDmServer::handle(Session &session, const DataRequest &request)
     std::shared_ptr<AccountSet> set = d->accountSet(session.dbName, &error);
     if (!set)
         return failure(error);
+    // Queries and saves of a session with temporary objects run on its own connection.
+    const bool query = sameCall(call, "opensql");
+    const bool save = sameCall(call, "ExecSql") && request.op != QLatin1String("T");
+    if (query || save) {
+        const std::shared_ptr<Engine> own = d->ownEngine(
+            session, *set, sqlite::mentionsTemporaryObjects(request.sql), &error);
+        if (!error.isEmpty())
+            return failure(error);
+        if (own && query)
+            return d->openSql(session, *own, request);
+        if (own)
+            return d->execSql(session, *set, *own, request);
+    }
     QMutexLocker lock(&set->mutex);
     if (!set->engine || !set->engine->isOpen())
         return failure(QStringLiteral("帳套未打開: ") + set->name);
     Engine &engine = *set->engine;
 
-    if (sameCall(call, "opensql"))
+    if (query)
         return d->openSql(session, engine, request);
     if (sameCall(call, "ExecSql")) {
         if (request.op == QLatin1String("T"))
@@ -409,8 +450,41 @@ void TDmServer::endSession(Session &session)
         }
     }
     session.loginLogGuid.clear();
+    d->closeOwnEngine(session.id);
     d->releaseSummaryLocks(session.id);
     session.loggedIn = false;
+}
+
+std::shared_ptr<Engine> TDmServer::Private::ownEngine(const Session &session,
+                                                     const AccountSet &set, bool open,
+                                                     QString *error)
+{
+    QMutexLocker lock(&ownEnginesMutex);
+    auto it = ownEngines.find(session.id);
+    if (it != ownEngines.end() || !open)
+        return it != ownEngines.end() ? it->second : nullptr;
+    std::shared_ptr<Engine> engine = makeSqliteEngine(SessionScope::Private);
+    QString openError;
+    if (!engine->open(set.path, &openError)) {
+        *error = QStringLiteral("帳套打開失敗: ") + openError;
+        return nullptr;
+    }
+    ownEngines.emplace(session.id, engine);
+    return engine;
+}
+
+void TDmServer::Private::closeOwnEngine(quint64 sessionId)
+{
+    std::shared_ptr<Engine> engine;
+    {
+        QMutexLocker lock(&ownEnginesMutex);
+        auto it = ownEngines.find(sessionId);
+        if (it == ownEngines.end())
+            return;
+        engine = std::move(it->second);
+        ownEngines.erase(it);
+    }
+    engine->close();   // its temporary objects go with it
 }
 
 // ---- the calls --------------------------------------------------------------------------------
@@ -628,6 +702,7 @@ DataReply TDmServer::Private::login(Session &session, const DataRequest &request
 
     // User ids compare without regard to case (the log-in box upper-cases them). Whatever
     // happened before, a new attempt starts logged out.
+    session.answerDelayMs = 0;
     if (session.loggedIn)
         q->endSession(session);
 
@@ -657,18 +732,46 @@ DataReply TDmServer::Private::login(Session &session, const DataRequest &request
     if (user.isEmpty() || !plainText(user) || !plainText(md5) || !plainText(terminalKey))
         return reply;   // no row: refused
 
+    // Network log-ins are counted per (user, address); a refused one's answer is held by the
+    // port, the longer the more failures.
+    const bool guarded = !session.inProcess;
+    const QString host = guarded ? peerHost(session.peer.section(QLatin1Char(':'), 0, -2))
+                                 : QString();
+    auto refused = [&](const char *reason) {
+        if (guarded) {
+            int failures = 0;
+            session.answerDelayMs = loginGuard.failed(user, host, &failures).count();
+            logEvent(QStringLiteral("log-in refused: peer %1, user \"%2\", account set %3: %4 "
+                                    "(failure %5, answer held %6 ms)")
+                         .arg(session.peer, printableText(user), printableText(dbName),
+                              QLatin1String(reason))
+                         .arg(failures)
+                         .arg(session.answerDelayMs));
+        }
+        return reply;
+    };
+    if (guarded && loginGuard.lockedOut(user, host)) {
+        lock.unlock();
+        return refused("locked out for too many failures");
+    }
+
     ResultSet userRow;
     if (!engine.query(QStringLiteral("SELECT USER_ID, USER_NAME, PASSWORD, POS_QS, BM_ID "
                                      "FROM SYS_USER WHERE T=1 AND UPPER(USER_ID)=UPPER(")
                           + quoted(user) + QStringLiteral(")"),
                       &userRow, &error))
         return refusal(error);
-    if (userRow.rowCount() != 1)
-        return reply;
-    // The slow hash is checked without holding the account set.
+    // The slow hash is checked without holding the account set; an unknown user's against the
+    // dummy, so that both take the same time.
     lock.unlock();
+    if (userRow.rowCount() != 1) {
+        verifyPasswordMd5(dummyPasswordHash(), md5);
+        return refused("unknown user");
+    }
     if (!verifyPasswordMd5(userRow.value(0, QStringLiteral("PASSWORD")).toString(), md5))
-        return reply;
+        return refused("wrong password");
+    if (guarded)
+        loginGuard.succeeded(user, host);
     lock.relock();
     if (!set->engine || !set->engine->isOpen())
         return refusal(QStringLiteral("帳套未打開: ") + set->name);

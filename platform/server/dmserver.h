@@ -33,6 +33,18 @@ struct Session {
     QString announcedUser;  // "user id user name" of "Connect"/"RECONNECT" (shown, not trusted)
     QString announcedDb;    // "database version" of the announcement
     QString loginLogGuid;   // SYS_LOG_LOGIN row the server opened for this session, "" none
+    qint64 answerDelayMs = 0;   // set by a refused network log-in: the port holds the answer
+};
+
+// What the data and message ports allow a peer (defaults as zarvod serves).
+struct PortLimits {
+    int maxConnections = 0;            // in all; 0: as the open-file limit allows (at most 4096)
+    int maxConnectionsPerPeer = 64;    // from one address; 0: no cap of its own
+    int loginTimeoutMs = 15000;        // a connection not logged in by then is closed
+    int idleTimeoutMs = 120000;        // a logged-in one that sends nothing (not even "00")
+    qint64 pauseReadingBytes = 4 * 1024 * 1024;   // unsent answers above: not read until drained
+    qint64 dropBytes = 64 * 1024 * 1024;          // unsent answers above: closed
+    int stalledWriteMs = 60000;        // unsent answers not taken at all for this long: closed
 };
 
 // Texts of the server module's own refusals (the callers may compare with them).
@@ -75,6 +87,12 @@ public:
     void setMaxFrameBytes(qint64 bytes);
     qint64 maxFrameBytes() const;
 
+    // Caps and time-outs of the ports; set before listen().
+    void setPortLimits(const PortLimits &limits);
+    PortLimits portLimits() const;
+    // Address the ports listen on ("" or "*": all addresses); false for no address.
+    bool setListenAddress(const QString &address);
+
     // Procedures by name (without regard to case); a later registration replaces an earlier one.
     void registerProcedure(const QString &name, Procedure procedure);
 
@@ -105,6 +123,9 @@ signals:
     void connectionCountChanged(int count);
     // A successful log-in to `accountSet` (emitted on the calling thread).
     void loggedIn(const QString &accountSet);
+    // A refused log-in or a connection the ports closed or refused: peer, user and reason, never
+    // a password or its digest (emitted on the thread that saw it).
+    void securityEvent(const QString &text);
 
 private:
     struct Private;

@@ -17,6 +17,7 @@
 #include "common/cipher.h"
 #include "common/frame.h"
 #include "common/session_globals.h"
+#include "engine/password.h"
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace zarvo {
 
@@ -56,6 +58,17 @@ constexpr qint64 kPreLoginFrameBytes = 64 * 1024;
 // Bytes the socket takes ahead of the frame being handled; a frame may still be longer.
 constexpr qint64 kSocketReadBuffer = 1024 * 1024;
 
+// Longer frames are unpacked (and their requests decoded) on a worker: the socket thread serves
+// every connection and must not spend long on one.
+constexpr qint64 kInlineFrameBytes = 16 * 1024;
+
+using SteadyClock = std::chrono::steady_clock;
+
+std::chrono::milliseconds ms(qint64 n)
+{
+    return std::chrono::milliseconds(n);
+}
+
 } // namespace
 
 TDmServerConnection::TDmServerConnection(TDmServer *server, QTcpSocket *socket, bool messagePort)
@@ -74,7 +87,10 @@ TDmServerConnection::TDmServerConnection(TDmServer *server, QTcpSocket *socket, 
     if (m_session->peer.startsWith(QLatin1String("::ffff:")))
         m_session->peer = m_session->peer.mid(7);
     m_answerFd = ::fcntl(int(socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    m_host = peerHost(socket->peerAddress().toString());
+    m_since = m_lastFrame = SteadyClock::now();
     connect(socket, &QTcpSocket::readyRead, this, &TDmServerConnection::onReadyRead);
+    connect(socket, &QTcpSocket::bytesWritten, this, &TDmServerConnection::onBytesWritten);
     connect(socket, &QTcpSocket::disconnected, this, &TDmServerConnection::onDisconnected);
 }
 
@@ -96,6 +112,15 @@ void TDmServerConnection::onReadyRead()
 void TDmServerConnection::processPending()
 {
     while (!m_busy && !m_closing) {
+        if (readingPaused())
+            return;
+        if (m_session->loggedIn || m_msgVerified) {
+            QByteArray body = m_decoder.takeLongBody(kInlineFrameBytes);
+            if (!body.isEmpty()) {
+                unpackInPool(std::move(body));
+                return;
+            }
+        }
         QStringList fields;
         const FrameDecoder::Result r = m_decoder.next(&fields);
         if (r == FrameDecoder::Result::NeedMore) {
@@ -106,11 +131,47 @@ void TDmServerConnection::processPending()
         }
         if (r == FrameDecoder::Result::Error) {
             // Too long or garbled: this connection cannot be read any further.
-            closeConnection();
+            dropConnection(m_decoder.errorString());
             return;
         }
+        m_lastFrame = SteadyClock::now();
         handleFrame(fields);
     }
+}
+
+void TDmServerConnection::unpackInPool(QByteArray body)
+{
+    m_busy = true;
+    QPointer<TDmServerConnection> self(this);
+    TDmServer *server = m_server;
+    server->d->pool.start([server, self, body = std::move(body), max = m_decoder.maxTextBytes()] {
+        QStringList fields;
+        QString error;
+        const FrameDecoder::Result r = FrameDecoder::unpackBody(body, max, &fields, &error);
+        QMetaObject::invokeMethod(
+            server,
+            [self, r, fields = std::move(fields), error] {
+                if (self)
+                    self->finishUnpack(r == FrameDecoder::Result::Frame, fields, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TDmServerConnection::finishUnpack(bool ok, const QStringList &fields, const QString &error)
+{
+    m_busy = false;
+    if (m_closing) {
+        finish();
+        return;
+    }
+    if (!ok) {
+        dropConnection(error);
+        return;
+    }
+    m_lastFrame = SteadyClock::now();
+    handleFrame(fields);
+    processPending();
 }
 
 void TDmServerConnection::handleFrame(const QStringList &fields)
@@ -144,17 +205,33 @@ void TDmServerConnection::handleFrame(const QStringList &fields)
     // Any other command keeps the session as it is.
 }
 
-void TDmServerConnection::startDataCall(const QString &payload, const QString &callNumber)
+namespace {
+
+bool decodeRequest(const QString &payload, DataRequest *request)
 {
-    DataRequest request;
     const QByteArray bytes = QByteArray::fromBase64Encoding(
                                  payload.toLatin1(), QByteArray::AbortOnBase64DecodingErrors)
                                  .decoded;
-    if (bytes.isEmpty() || !DataRequest::deserialize(bytes, &request)) {
-        DataReply reply;
-        reply.ok = false;
-        reply.answer = QStringLiteral("數據請求格式錯誤");
-        writeResult(reply, callNumber);
+    return !bytes.isEmpty() && DataRequest::deserialize(bytes, request);
+}
+
+DataReply badRequest()
+{
+    DataReply reply;
+    reply.ok = false;
+    reply.answer = QStringLiteral("數據請求格式錯誤");
+    return reply;
+}
+
+} // namespace
+
+void TDmServerConnection::startDataCall(const QString &payload, const QString &callNumber)
+{
+    DataRequest request;
+    // A long request is decoded by the worker (never a log-in: those frames are short).
+    const bool decodeLater = payload.size() > kInlineFrameBytes;
+    if (!decodeLater && !decodeRequest(payload, &request)) {
+        writeResult(badRequest(), callNumber);
         return;
     }
     // The call works on a copy of the session; the copy comes back with the answer, so the
@@ -164,10 +241,18 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
     TDmServer *server = m_server;
     // Only while nothing else waits to be written, or the answers would change their order.
     const int fd = m_socket->bytesToWrite() == 0 ? m_answerFd : -1;
-    server->d->pool.start([server, session = *m_session, request = std::move(request), callNumber,
-                           self, fd]() mutable {
-        const DataReply reply = server->handle(session, request);
+    const bool login = request.call.compare(QLatin1String("ThrGetLogin"), Qt::CaseInsensitive) == 0;
+    QThreadPool &pool = !login                                 ? server->d->pool
+                        : server->d->loginGuard.trusted(m_host) ? server->d->trustedLoginPool
+                                                                : server->d->loginPool;
+    pool.start([server, session = *m_session, request = std::move(request), callNumber,
+                self, answerFd = fd, payload = decodeLater ? payload : QString()]() mutable {
+        const DataReply reply = payload.isEmpty() || decodeRequest(payload, &request)
+                                    ? server->handle(session, request)
+                                    : badRequest();
         QByteArray frame = resultFrame(reply, callNumber);
+        // A held answer (a refused log-in) goes out later, from the socket thread.
+        const int fd = session.answerDelayMs > 0 ? -1 : answerFd;
         qsizetype sent = 0;
         while (fd >= 0 && sent < frame.size()) {
             const ssize_t n = ::send(fd, frame.constData() + sent, size_t(frame.size() - sent),
@@ -201,19 +286,95 @@ void TDmServerConnection::finishDataCall(const QByteArray &unsent, const Session
             m_decoder.setLimits(qMin(m_server->maxFrameBytes(), kPreLoginFrameBytes),
                                 kPreLoginFrameBytes);
     }
+    const qint64 delay = session.answerDelayMs;
     *m_session = session;
+    m_session->answerDelayMs = 0;
+    if (delay > 0 && !m_closing) {
+        // Still busy meanwhile: nothing more is read from this connection.
+        QTimer::singleShot(ms(delay), this, [this, unsent] { finishCall(unsent); });
+        return;
+    }
+    finishCall(unsent);
+}
+
+void TDmServerConnection::finishCall(const QByteArray &unsent)
+{
+    m_busy = false;
+    m_lastFrame = SteadyClock::now();
     if (m_closing) {
         finish();
         return;
     }
     if (!unsent.isEmpty())
-        m_socket->write(unsent);
+        queueAnswer(unsent);
     processPending();
 }
 
 void TDmServerConnection::writeResult(const DataReply &reply, const QString &callNumber)
 {
-    m_socket->write(resultFrame(reply, callNumber));
+    queueAnswer(resultFrame(reply, callNumber));
+}
+
+// ---- caps and time-outs -----------------------------------------------------------------------
+
+void TDmServerConnection::queueAnswer(const QByteArray &frame)
+{
+    if (m_socket->bytesToWrite() == 0)
+        m_writeWait = SteadyClock::now();
+    m_socket->write(frame);
+    const qint64 drop = m_server->d->portGuard.limits().dropBytes;
+    if (drop > 0 && m_socket->bytesToWrite() > drop)
+        dropConnection(QStringLiteral("more than %1 bytes of answers not taken").arg(drop));
+}
+
+void TDmServerConnection::onBytesWritten()
+{
+    m_writeWait = m_socket->bytesToWrite() > 0 ? SteadyClock::now() : SteadyClock::time_point();
+    if (m_readPaused && !readingPaused() && !m_busy && !m_closing)
+        processPending();
+}
+
+// A client that sends and never reads is not read either, until it has taken its answers.
+bool TDmServerConnection::readingPaused()
+{
+    const qint64 pause = m_server->d->portGuard.limits().pauseReadingBytes;
+    m_readPaused = pause > 0 && m_socket->bytesToWrite() > pause;
+    return m_readPaused;
+}
+
+void TDmServerConnection::dropConnection(const QString &reason)
+{
+    if (m_closing)
+        return;
+    const Session &s = *m_session;
+    m_server->d->logEvent(QStringLiteral("connection closed: peer %1, user \"%2\": %3")
+                              .arg(s.peer, s.userId.isEmpty() ? s.announcedUser.left(40) : s.userId,
+                                   reason));
+    closeConnection();
+}
+
+void TDmServerConnection::sweep(SteadyClock::time_point now)
+{
+    if (m_closing)
+        return;
+    const PortLimits &limits = m_server->d->portGuard.limits();
+    const bool in = m_messagePort ? m_msgVerified : m_session->loggedIn;
+    if (!in && limits.loginTimeoutMs > 0 && now - m_since > ms(limits.loginTimeoutMs)) {
+        dropConnection(QStringLiteral("no log-in within %1 ms").arg(limits.loginTimeoutMs));
+        return;
+    }
+    const qint64 unsent = m_socket->bytesToWrite();
+    if (in && limits.idleTimeoutMs > 0 && !m_busy && !m_readPaused && unsent == 0
+        && now - m_lastFrame > ms(limits.idleTimeoutMs)) {
+        dropConnection(QStringLiteral("nothing received for %1 ms").arg(limits.idleTimeoutMs));
+        return;
+    }
+    if (unsent > 0) {
+        if (m_writeWait == SteadyClock::time_point())
+            m_writeWait = now;
+        else if (limits.stalledWriteMs > 0 && now - m_writeWait > ms(limits.stalledWriteMs))
+            dropConnection(QStringLiteral("answers not taken for %1 ms").arg(limits.stalledWriteMs));
+    }
 }
 
 void TDmServerConnection::closeConnection()
@@ -244,6 +405,8 @@ void TDmServerConnection::finish()
     m_server->endSession(*m_session);
     m_socket->abort();
     m_server->d->connections.remove(this);
+    m_server->d->portGuard.release(m_host);
+    m_server->d->updateAccepting();
     emit m_server->connectionCountChanged(int(m_server->d->connections.size()));
     deleteLater();
 }
@@ -256,6 +419,55 @@ QString TDmServer::Private::announcementKeyCopy() const
     return announcementKey.isEmpty() ? zarvo::announcementKey() : announcementKey;
 }
 
+void TDmServer::setPortLimits(const PortLimits &limits)
+{
+    d->portGuard.setLimits(limits);
+}
+
+PortLimits TDmServer::portLimits() const
+{
+    return d->portGuard.limits();
+}
+
+bool TDmServer::setListenAddress(const QString &address)
+{
+    const QString text = address.trimmed();
+    if (text.isEmpty() || text == QLatin1String("*")) {
+        d->listenAddress = QHostAddress(QHostAddress::Any);
+        return true;
+    }
+    QHostAddress parsed;
+    if (!parsed.setAddress(text))
+        return false;
+    d->listenAddress = parsed;
+    return true;
+}
+
+// At the cap no connection is taken from the kernel's queue (and none spins on a refused accept);
+// a connection that closes opens it again.
+void TDmServer::Private::updateAccepting()
+{
+    const bool full = portGuard.full();
+    for (QTcpServer *s : {dataServer, msgServer}) {
+        if (!s)
+            continue;
+        if (full)
+            s->pauseAccepting();
+        else
+            s->resumeAccepting();
+    }
+}
+
+void TDmServer::Private::sweepConnections()
+{
+    const auto now = SteadyClock::now();
+    const QSet<TDmServerConnection *> open = connections;
+    for (TDmServerConnection *c : open) {
+        if (connections.contains(c))
+            c->sweep(now);
+    }
+}
+
 bool TDmServer::listen(quint16 dataPort, quint16 msgPort, QString *error)
 {
     stopListening();
@@ -263,23 +475,37 @@ bool TDmServer::listen(quint16 dataPort, quint16 msgPort, QString *error)
         auto *server = new QTcpServer(this);
         connect(server, &QTcpServer::newConnection, this, [this, server, messagePort] {
             while (QTcpSocket *socket = server->nextPendingConnection()) {
+                QString why;
+                const QString host = peerHost(socket->peerAddress().toString());
+                if (!d->portGuard.admit(host, &why)) {
+                    d->logEvent(QStringLiteral("connection refused: peer %1: %2").arg(host, why));
+                    socket->abort();
+                    socket->deleteLater();
+                    continue;
+                }
                 auto *c = new TDmServerConnection(this, socket, messagePort);
                 d->connections.insert(c);
                 emit connectionCountChanged(int(d->connections.size()));
             }
+            d->updateAccepting();
+        });
+        // Out of descriptors after all: wait a little instead of trying again at once.
+        connect(server, &QTcpServer::acceptError, this, [this, server] {
+            server->pauseAccepting();
+            QTimer::singleShot(500, server, [this] { d->updateAccepting(); });
         });
         return server;
     };
     d->dataServer = makeServer(false);
     d->msgServer = makeServer(true);
-    if (!d->dataServer->listen(QHostAddress::Any, dataPort)) {
+    if (!d->dataServer->listen(d->listenAddress, dataPort)) {
         if (error)
             *error = QStringLiteral("數據端口 %1: %2").arg(dataPort).arg(
                 d->dataServer->errorString());
         stopListening();
         return false;
     }
-    if (!d->msgServer->listen(QHostAddress::Any, msgPort)) {
+    if (!d->msgServer->listen(d->listenAddress, msgPort)) {
         if (error)
             *error = QStringLiteral("消息端口 %1: %2").arg(msgPort).arg(
                 d->msgServer->errorString());
@@ -287,6 +513,17 @@ bool TDmServer::listen(quint16 dataPort, quint16 msgPort, QString *error)
         return false;
     }
     d->listeningMsgPort = d->msgServer->serverPort();
+    // The dummy hash is made before the first unknown user's log-in would wait for it.
+    dummyPasswordHash();
+    const PortLimits &limits = d->portGuard.limits();
+    int shortest = 4000;
+    for (int t : {limits.loginTimeoutMs, limits.idleTimeoutMs, limits.stalledWriteMs}) {
+        if (t > 0)
+            shortest = std::min(shortest, t);
+    }
+    d->sweepTimer = new QTimer(this);
+    connect(d->sweepTimer, &QTimer::timeout, this, [this] { d->sweepConnections(); });
+    d->sweepTimer->start(std::clamp(shortest / 4, 50, 1000));
     return true;
 }
 
@@ -301,11 +538,15 @@ void TDmServer::stopListening()
     d->dataServer = nullptr;
     d->msgServer = nullptr;
     d->listeningMsgPort = 0;
+    delete d->sweepTimer;
+    d->sweepTimer = nullptr;
     // No connection takes another frame: a queued call must not start once its session is ended.
     for (TDmServerConnection *c : std::as_const(d->connections))
         c->m_closing = true;
     // Let running calls finish, and their answers come back, before their sessions go away.
     d->pool.waitForDone();
+    d->loginPool.waitForDone();
+    d->trustedLoginPool.waitForDone();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     const QSet<TDmServerConnection *> open = d->connections;
     for (TDmServerConnection *c : open) {

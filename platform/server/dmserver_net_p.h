@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <chrono>
 #include <memory>
 
 class QTcpSocket;
@@ -28,11 +29,20 @@ private:
     void onDisconnected();
     void processPending();
     void handleFrame(const QStringList &fields);
+    void unpackInPool(QByteArray body);
+    void finishUnpack(bool ok, const QStringList &fields, const QString &error);
     void startDataCall(const QString &payload, const QString &callNumber);
     void finishDataCall(const QByteArray &unsent, const Session &session);
     void writeResult(const DataReply &reply, const QString &callNumber);
     void closeConnection();
     void finish();
+    // Caps and time-outs (portguard.h): answers queued, progress, the sweep's checks.
+    void queueAnswer(const QByteArray &frame);
+    void onBytesWritten();
+    bool readingPaused();
+    void dropConnection(const QString &reason);
+    void sweep(std::chrono::steady_clock::time_point now);
+    void finishCall(const QByteArray &unsent);
     // Message port (messaging.cpp): the announcement's check, GETUSER and MSG.
     void verifyMessageSession();
     bool handleMessageCommand(const QString &command, const QStringList &fields);
@@ -47,6 +57,11 @@ private:
     bool m_closing = false;
     bool m_finished = false;
     bool m_msgVerified = false;   // message port: announced by a logged-in data session's user
+    QString m_host;               // peer address, as the caps count it
+    std::chrono::steady_clock::time_point m_since;        // connected
+    std::chrono::steady_clock::time_point m_lastFrame;    // last frame or heartbeat read
+    std::chrono::steady_clock::time_point m_writeWait{};  // unsent answers without progress since
+    bool m_readPaused = false;    // unsent answers above the pause mark
 };
 
 } // namespace zarvo

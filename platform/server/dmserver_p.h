@@ -2,9 +2,13 @@
 // Inside of TDmServer, shared by the data calls (dmserver.cpp) and the ports (dmserver_net.cpp).
 
 #include "dmserver.h"
+#include "loginguard.h"
+#include "portguard.h"
 
 #include <QAtomicInteger>
 #include <QDateTime>
+#include <QHostAddress>
+#include <QTimer>
 #include <QHash>
 #include <QMutex>
 #include <QPointer>
@@ -58,6 +62,14 @@ struct TDmServer::Private {
 
     QAtomicInteger<quint64> nextSessionId{1};
 
+    // Sessions' own engine connections, by session id: opened by the first call that names
+    // temporary objects, used by every later query and save of that session, closed with it.
+    QMutex ownEnginesMutex;
+    std::map<quint64, std::shared_ptr<Engine>> ownEngines;
+    std::shared_ptr<Engine> ownEngine(const Session &session, const AccountSet &set,
+                                      bool open, QString *error);
+    void closeOwnEngine(quint64 sessionId);
+
     QMutex locksMutex;
     QHash<QString, SummaryLock> summaryLocks;   // "ACCOUNTSET/key"
 
@@ -66,6 +78,18 @@ struct TDmServer::Private {
     QTcpServer *msgServer = nullptr;
     QSet<TDmServerConnection *> connections;
     QThreadPool pool;
+    // Log-ins wait for a few threads of their own, so that a guessing flood cannot take the pool
+    // that serves the other calls; an address that logged in lately (or failed nothing lately)
+    // has threads apart from the others, so that guesses never stand before it.
+    QThreadPool loginPool;
+    QThreadPool trustedLoginPool;
+    LoginGuard loginGuard;
+    PortGuard portGuard;        // server's thread only
+    QHostAddress listenAddress{QHostAddress::Any};
+    QTimer *sweepTimer = nullptr;
+    void sweepConnections();
+    void updateAccepting();
+    void logEvent(const QString &text);
     std::atomic<int> listeningMsgPort{0};   // read by log-ins on the worker threads
 
     QString announcementKeyCopy() const;

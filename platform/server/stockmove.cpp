@@ -630,6 +630,128 @@ bool isIntegerValue(const QVariant &v)
     }
 }
 
+// The pivot of SYS_JX, and of SYS_JD with its second SELECT (`second`).
+DataReply pivot(ProcedureCall &call, const QString &name, bool second)
+{
+    const QString sql = call.value(QStringLiteral("@param1"));
+    if (!isSingleSelect(sql))
+        return refused(name + QStringLiteral(": @param1 須為一條 SELECT 語句"));
+    QString rowName = call.value(QStringLiteral("@param2")).trimmed();
+    if (rowName.isEmpty())
+        rowName = QStringLiteral("wl_id");
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(rowName).hasMatch())
+        return refused(name + QStringLiteral(": @param2 須為欄位名"));
+    ResultSet in;
+    QString error;
+    if (!call.engine.query(sql, &in, &error))
+        return refused(error);
+    if (in.columnCount() < 3)
+        return refused(name + QStringLiteral(": 查詢須有三列 (行, 列, 值), 現有 %1 列").arg(in.columnCount()));
+    // SYS_JD: a second SELECT whose values add into the same cells.
+    const QString more = second ? call.value(QStringLiteral("@PARAM11")) : QString();
+    if (!more.trimmed().isEmpty()) {
+        if (!isSingleSelect(more))
+            return refused(name + QStringLiteral(": @PARAM11 須為一條 SELECT 語句"));
+        ResultSet add;
+        if (!call.engine.query(more, &add, &error))
+            return refused(error);
+        if (add.columnCount() < 3)
+            return refused(name + QStringLiteral(": 查詢須有三列 (行, 列, 值), 現有 %1 列").arg(add.columnCount()));
+        in.rows += add.rows;
+    }
+
+    // Column keys by their value: numbers numerically, then texts; codes without regard to case.
+    QMap<QString, QString> keyNames;   // upper-case key -> first spelling
+    bool integer = true;
+    QVector<QString> rowOrder;
+    QHash<QString, int> rowIndex;
+    QVector<QHash<QString, QVariant>> cells;
+    for (const QVector<QVariant> &r : std::as_const(in.rows)) {
+        const QString rowKey = r[0].toString();
+        const QString colKey = r[1].toString().trimmed();
+        if (!rowIndex.contains(rowKey)) {
+            rowIndex.insert(rowKey, rowOrder.size());
+            rowOrder << rowKey;
+            cells.append(QHash<QString, QVariant>());
+        }
+        // SYS_JD: a key without its period part ("|00", section headers) makes no column.
+        if (colKey.isEmpty() || r[2].isNull() || (second && colKey.startsWith(QLatin1Char('|'))))
+            continue;
+        const QString upper = colKey.toUpper();
+        if (!keyNames.contains(upper))
+            keyNames.insert(upper, colKey);
+        if (!isIntegerValue(r[2]))
+            integer = false;
+        QVariant &cell = cells[rowIndex.value(rowKey)][upper];
+        if (!cell.isValid())
+            cell = r[2];
+        else if (isIntegerValue(cell) && isIntegerValue(r[2]))
+            cell = cell.toLongLong() + r[2].toLongLong();
+        else
+            cell = cell.toDouble() + r[2].toDouble();
+    }
+    QStringList keys = keyNames.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
+        double x, y;
+        const bool an = isNumber(a, &x), bn = isNumber(b, &y);
+        if (an != bn)
+            return an;
+        if (an && x != y)
+            return x < y;
+        return a < b;
+    });
+
+    QString d;
+    QStringList cols{QStringLiteral("WL_ID")};
+    for (int i = 0; i < keys.size(); ++i)
+        cols << QStringLiteral("C%1").arg(i + 1);
+    cols << QStringLiteral("total");
+    if (rowOrder.isEmpty()) {
+        QStringList nulls;
+        for (int i = 0; i + 1 < cols.size(); ++i)
+            nulls << QStringLiteral("NULL");
+        d = QStringLiteral("D(%1) AS (SELECT %2, 0 WHERE 1 = 0)").arg(cols.join(QLatin1Char(',')),
+                                                                     nulls.join(QLatin1Char(',')));
+    } else {
+        QStringList values;
+        for (int r = 0; r < rowOrder.size(); ++r) {
+            QStringList v{lit(rowOrder[r])};
+            double total = 0;
+            qint64 itotal = 0;
+            for (const QString &k : std::as_const(keys)) {
+                const QVariant cell = cells[r].value(k);
+                v << literalOf(cell, integer);
+                if (cell.isValid()) {
+                    total += cell.toDouble();
+                    itotal += cell.toLongLong();
+                }
+            }
+            v << (integer ? QString::number(itotal) : QString::number(total, 'g', 17));
+            values << QLatin1Char('(') + v.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        d = QStringLiteral("D(%1) AS (VALUES %2)").arg(cols.join(QLatin1Char(',')),
+                                                      values.join(QLatin1Char(',')));
+    }
+    QString select = QStringLiteral("WITH ") + d + QStringLiteral(" SELECT D.WL_ID AS ") + rowName
+                     + call.value(QStringLiteral("@selectstr"));
+    for (int i = 0; i < keys.size(); ++i)
+        select += QStringLiteral(", D.C%1 AS %2").arg(i + 1).arg(ident(keyNames.value(keys[i])));
+    const QString inner = call.value(QStringLiteral("@innerstr"));
+    select += QStringLiteral(", D.total AS total FROM D ") + inner;
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!orderBy.match(inner).hasMatch())
+        select += QStringLiteral(" ORDER BY D.WL_ID");
+    if (!isSingleSelect(select))
+        return refused(name + QStringLiteral(": @selectstr 與 @innerstr 須組成一條 SELECT 語句"));
+    DataReply reply;
+    reply.ok = call.engine.query(select, &reply.data, &error);
+    if (!reply.ok)
+        reply.answer = error;
+    return reply;
+}
+
 } // namespace
 
 QString movementTypeName(int mytype)
@@ -680,110 +802,10 @@ void registerStockMove(TDmServer &server)
     });
 
     server.registerProcedure(QStringLiteral("SYS_JX"), [](ProcedureCall &call) {
-        const QString sql = call.value(QStringLiteral("@param1"));
-        if (!isSingleSelect(sql))
-            return refused(QStringLiteral("SYS_JX: @param1 須為一條 SELECT 語句"));
-        QString rowName = call.value(QStringLiteral("@param2")).trimmed();
-        if (rowName.isEmpty())
-            rowName = QStringLiteral("wl_id");
-        static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!name.match(rowName).hasMatch())
-            return refused(QStringLiteral("SYS_JX: @param2 須為欄位名"));
-        ResultSet in;
-        QString error;
-        if (!call.engine.query(sql, &in, &error))
-            return refused(error);
-        if (in.columnCount() < 3)
-            return refused(QStringLiteral("SYS_JX: 查詢須有三列 (行, 列, 值), 現有 %1 列").arg(in.columnCount()));
-
-        // Column keys by their value: numbers numerically, then texts; codes without regard to case.
-        QMap<QString, QString> keyNames;   // upper-case key -> first spelling
-        bool integer = true;
-        QVector<QString> rowOrder;
-        QHash<QString, int> rowIndex;
-        QVector<QHash<QString, QVariant>> cells;
-        for (const QVector<QVariant> &r : std::as_const(in.rows)) {
-            const QString rowKey = r[0].toString();
-            const QString colKey = r[1].toString().trimmed();
-            if (!rowIndex.contains(rowKey)) {
-                rowIndex.insert(rowKey, rowOrder.size());
-                rowOrder << rowKey;
-                cells.append(QHash<QString, QVariant>());
-            }
-            if (colKey.isEmpty() || r[2].isNull())
-                continue;
-            const QString upper = colKey.toUpper();
-            if (!keyNames.contains(upper))
-                keyNames.insert(upper, colKey);
-            if (!isIntegerValue(r[2]))
-                integer = false;
-            QVariant &cell = cells[rowIndex.value(rowKey)][upper];
-            if (!cell.isValid())
-                cell = r[2];
-            else if (isIntegerValue(cell) && isIntegerValue(r[2]))
-                cell = cell.toLongLong() + r[2].toLongLong();
-            else
-                cell = cell.toDouble() + r[2].toDouble();
-        }
-        QStringList keys = keyNames.keys();
-        std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
-            double x, y;
-            const bool an = isNumber(a, &x), bn = isNumber(b, &y);
-            if (an != bn)
-                return an;
-            if (an && x != y)
-                return x < y;
-            return a < b;
-        });
-
-        QString d;
-        QStringList cols{QStringLiteral("WL_ID")};
-        for (int i = 0; i < keys.size(); ++i)
-            cols << QStringLiteral("C%1").arg(i + 1);
-        cols << QStringLiteral("total");
-        if (rowOrder.isEmpty()) {
-            QStringList nulls;
-            for (int i = 0; i + 1 < cols.size(); ++i)
-                nulls << QStringLiteral("NULL");
-            d = QStringLiteral("D(%1) AS (SELECT %2, 0 WHERE 1 = 0)").arg(cols.join(QLatin1Char(',')),
-                                                                         nulls.join(QLatin1Char(',')));
-        } else {
-            QStringList values;
-            for (int r = 0; r < rowOrder.size(); ++r) {
-                QStringList v{lit(rowOrder[r])};
-                double total = 0;
-                qint64 itotal = 0;
-                for (const QString &k : std::as_const(keys)) {
-                    const QVariant cell = cells[r].value(k);
-                    v << literalOf(cell, integer);
-                    if (cell.isValid()) {
-                        total += cell.toDouble();
-                        itotal += cell.toLongLong();
-                    }
-                }
-                v << (integer ? QString::number(itotal) : QString::number(total, 'g', 17));
-                values << QLatin1Char('(') + v.join(QLatin1Char(',')) + QLatin1Char(')');
-            }
-            d = QStringLiteral("D(%1) AS (VALUES %2)").arg(cols.join(QLatin1Char(',')),
-                                                          values.join(QLatin1Char(',')));
-        }
-        QString select = QStringLiteral("WITH ") + d + QStringLiteral(" SELECT D.WL_ID AS ") + rowName
-                         + call.value(QStringLiteral("@selectstr"));
-        for (int i = 0; i < keys.size(); ++i)
-            select += QStringLiteral(", D.C%1 AS %2").arg(i + 1).arg(ident(keyNames.value(keys[i])));
-        const QString inner = call.value(QStringLiteral("@innerstr"));
-        select += QStringLiteral(", D.total AS total FROM D ") + inner;
-        static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        if (!orderBy.match(inner).hasMatch())
-            select += QStringLiteral(" ORDER BY D.WL_ID");
-        if (!isSingleSelect(select))
-            return refused(QStringLiteral("SYS_JX: @selectstr 與 @innerstr 須組成一條 SELECT 語句"));
-        DataReply reply;
-        reply.ok = call.engine.query(select, &reply.data, &error);
-        if (!reply.ok)
-            reply.answer = error;
-        return reply;
+        return pivot(call, QStringLiteral("SYS_JX"), false);
+    });
+    server.registerProcedure(QStringLiteral("SYS_JD"), [](ProcedureCall &call) {
+        return pivot(call, QStringLiteral("SYS_JD"), true);
     });
 }
 

@@ -10,8 +10,11 @@
 // Settings (FILE, default zarvod.ini in the program folder or in $ZARVO_HOME), section "server":
 //   DataPort (8601), MsgPort (8602), DataDir (folder "data" beside the settings file),
 //   MaxFrameBytes (64 MiB), Engine ("sqlite", the only one), NewestVersion (""), AnnounceKey
-//   (key of the adapter text in the log-in announcements). Section "BACK": the daily backup of
-//   each account set (backup_daily.h).
+//   (key of the adapter text in the log-in announcements), ListenAddress ("" all addresses),
+//   MaxConnections (0: as the open-file limit allows), MaxConnectionsPerPeer (64), LoginTimeout
+//   (15 s), IdleTimeout (120 s; the clients' keep-alive comes at least every 35 s). Section
+//   "BACK": the daily backup of each account set (backup_daily.h).
+// Refused log-ins and connections the ports refuse or close go to standard error.
 // SIGTERM and SIGINT stop it cleanly (exit code 0).
 
 #include "backup_daily.h"
@@ -36,6 +39,7 @@
 #include <string>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -171,6 +175,40 @@ int main(int argc, char **argv)
     zarvo::admin::registerAdminProcedures(server);
     if (maxFrame > 0)
         server.setMaxFrameBytes(maxFrame);
+    if (!server.setListenAddress(setting("ListenAddress", QString()))) {
+        fail(QStringLiteral("ListenAddress is no address"));
+        return 2;
+    }
+    {
+        // Each connection holds descriptors: take what the system allows this process.
+        rlimit rl{};
+        if (::getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur < rl.rlim_max) {
+            rl.rlim_cur = rl.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &rl);
+        }
+        zarvo::PortLimits limits;
+        // Counts and seconds (fractions allowed); false for no such number.
+        auto number = [&](const char *key, double fallback, double scale, int *out) {
+            bool valid = true;
+            const double value = setting(key, QString::number(fallback)).toDouble(&valid);
+            if (!valid || value < 0 || value * scale > 2e9) {
+                fail(QStringLiteral("%1 is no number").arg(QLatin1String(key)));
+                return false;
+            }
+            *out = int(value * scale);
+            return true;
+        };
+        if (!number("MaxConnections", 0, 1, &limits.maxConnections)
+            || !number("MaxConnectionsPerPeer", limits.maxConnectionsPerPeer, 1,
+                       &limits.maxConnectionsPerPeer)
+            || !number("LoginTimeout", 15, 1000, &limits.loginTimeoutMs)
+            || !number("IdleTimeout", 120, 1000, &limits.idleTimeoutMs))
+            return 2;
+        server.setPortLimits(limits);
+    }
+    QObject::connect(&server, &zarvo::TDmServer::securityEvent, [](const QString &text) {
+        std::fprintf(stderr, "zarvod: %s\n", text.toLocal8Bit().constData());
+    });
     zarvo::DailyBackupSettings backupSettings = zarvo::readDailyBackupSettings(ini);
     if (!backupSettings.folder.isEmpty() && QDir::isRelativePath(backupSettings.folder))
         backupSettings.folder = QDir(configDir).filePath(backupSettings.folder);

@@ -34,42 +34,77 @@ bool BillLine::isSystemLine() const
     return wlId == kRedemptionGoods || wlId == kRebateGoods || wlId == kTopUpGoods;
 }
 
+namespace {
+
+// The look-up's columns in the order of GoodsRow::columns().
+enum GoodsColumn { cVIPF, cWL_ID, cTM, cWL_NAME, cPP, cM_INDEX, cDW_ID, cDW_NAME, cABASE, cWL_GG, cSJ, cI, cG,
+                   cFLAG1, cFLAG2, cFLAG3, cCLA, cCLAZK, cF1, cF2, cF3, cTJ, cG_ZK, cDJ_VIP, cG_VIP, cFA, cCount };
+
+template <typename Value>
+GoodsRow goodsFrom(Value v)
+{
+    auto text = [&](int c) { return v(c).toString(); };
+    auto integer = [&](int c) { return int(v(c).toLongLong()); };
+    auto money = [&](int c) { return Decimal::fromVariant(v(c)); };
+    GoodsRow g;
+    g.wlId = text(cWL_ID);
+    g.tm = text(cTM);
+    g.wlName = text(cWL_NAME);
+    g.pp = text(cPP);
+    g.dwId = text(cDW_ID);
+    g.dwName = text(cDW_NAME);
+    g.wlGg = text(cWL_GG);
+    g.fa = text(cFA);
+    g.mIndex = integer(cM_INDEX);
+    g.abase = v(cABASE).toLongLong();
+    g.tagPrice = money(cSJ);
+    g.vipf = v(cVIPF).toLongLong() != 0;
+    const QVariant type = v(cI);
+    g.promoted = type.isValid() && !type.isNull() && !type.toString().trimmed().isEmpty();
+    g.type = integer(cI);
+    g.g = integer(cG);
+    g.flag1 = integer(cFLAG1);
+    g.flag2 = integer(cFLAG2);
+    g.flag3 = integer(cFLAG3);
+    g.cla = integer(cCLA);
+    g.clazk = integer(cCLAZK);
+    g.f1 = money(cF1);
+    g.f2 = money(cF2);
+    g.f3 = money(cF3);
+    g.tj = money(cTJ);
+    g.gZk = money(cG_ZK);
+    g.djVip = money(cDJ_VIP);
+    g.gVip = money(cG_VIP);
+    return g;
+}
+
+} // namespace
+
+const QStringList &GoodsRow::columns()
+{
+    static const QStringList names = {
+        QStringLiteral("VIPF"),   QStringLiteral("WL_ID"), QStringLiteral("TM"),     QStringLiteral("WL_NAME"),
+        QStringLiteral("PP"),     QStringLiteral("M_INDEX"), QStringLiteral("DW_ID"), QStringLiteral("DW_NAME"),
+        QStringLiteral("ABASE"),  QStringLiteral("WL_GG"), QStringLiteral("SJ"),     QStringLiteral("I"),
+        QStringLiteral("G"),      QStringLiteral("FLAG1"), QStringLiteral("FLAG2"),  QStringLiteral("FLAG3"),
+        QStringLiteral("CLA"),    QStringLiteral("CLAZK"), QStringLiteral("F1"),     QStringLiteral("F2"),
+        QStringLiteral("F3"),     QStringLiteral("TJ"),    QStringLiteral("G_ZK"),   QStringLiteral("DJ_VIP"),
+        QStringLiteral("G_VIP"),  QStringLiteral("FA")};
+    Q_ASSERT(names.size() == cCount);
+    return names;
+}
+
 GoodsRow GoodsRow::fromDataset(const Dataset &data, int row)
 {
-    auto v = [&](const char *name) { return data.value(row, QLatin1String(name)); };
-    auto text = [&](const char *name) { return v(name).toString(); };
-    auto integer = [&](const char *name) { return int(v(name).toLongLong()); };
-    auto money = [&](const char *name) { return Decimal::fromVariant(v(name)); };
-    GoodsRow g;
-    g.wlId = text("WL_ID");
-    g.tm = text("TM");
-    g.wlName = text("WL_NAME");
-    g.pp = text("PP");
-    g.dwId = text("DW_ID");
-    g.dwName = text("DW_NAME");
-    g.wlGg = text("WL_GG");
-    g.fa = text("FA");
-    g.mIndex = integer("M_INDEX");
-    g.abase = v("ABASE").toLongLong();
-    g.tagPrice = money("SJ");
-    g.vipf = v("VIPF").toLongLong() != 0;
-    const QVariant type = v("I");
-    g.promoted = type.isValid() && !type.isNull() && !type.toString().trimmed().isEmpty();
-    g.type = integer("I");
-    g.g = integer("G");
-    g.flag1 = integer("FLAG1");
-    g.flag2 = integer("FLAG2");
-    g.flag3 = integer("FLAG3");
-    g.cla = integer("CLA");
-    g.clazk = integer("CLAZK");
-    g.f1 = money("F1");
-    g.f2 = money("F2");
-    g.f3 = money("F3");
-    g.tj = money("TJ");
-    g.gZk = money("G_ZK");
-    g.djVip = money("DJ_VIP");
-    g.gVip = money("G_VIP");
-    return g;
+    int at[cCount];
+    for (int c = 0; c < cCount; ++c)
+        at[c] = data.fieldIndex(columns().at(c));
+    return goodsFrom([&](int c) { return at[c] < 0 ? QVariant() : data.value(row, at[c]); });
+}
+
+GoodsRow GoodsRow::fromValues(const QVector<QVariant> &values)
+{
+    return goodsFrom([&](int c) { return c < values.size() ? values.at(c) : QVariant(); });
 }
 
 void TPosBill::setRounding(int rule, int decimals)

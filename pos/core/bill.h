@@ -6,6 +6,8 @@
 #include "platform/kemo/decimal.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 namespace zarvo {
@@ -50,6 +52,9 @@ struct GoodsRow {
     Decimal f1, f2, f3, tj, gZk, djVip, gVip;
 
     static GoodsRow fromDataset(const Dataset &data, int row);
+    // A row whose values are in the order of columns() (the local look-up's own order).
+    static GoodsRow fromValues(const QVector<QVariant> &values);
+    static const QStringList &columns();
 };
 
 struct BillTotals {

@@ -30,6 +30,8 @@ public:
     QString programFolder() const { return m_folder; }
     TFrm_Sys_Global &global() { return *m_global; }
     const PosSettings &settings() const { return m_settings; }
+    // The keys the terminal settings dialog applies at once.
+    PosSettings &mutableSettings() { return m_settings; }
     PosSession &session() { return m_session; }
     QString templateTop, templateEnd, templateDetail;   // POSTOP, POSEND, POSDE
     QString versionText() const { return m_version; }

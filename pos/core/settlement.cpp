@@ -201,7 +201,7 @@ BillBatch BuildBillSql(const TPosBill &bill, const QStringList &figuresIn, const
             QStringLiteral("INSERT INTO D712A (NOID, WL_ID, XH, CK_ID, S%1, SJ, SMONEY, ODJ, "
                            "OMONEY, ZK, G, FLAG1, FLAG2, FLAG3, NOTE, VIPF) VALUES (")
                 .arg(qBound(0, l.mIndex, 9))
-            + QStringList{q(c.billNo), q(l.wlId), q(QStringLiteral("1")), w, q(l.sl), q(l.sj),
+            + QStringList{q(c.billNo), q(l.wlId + l.dwId), q(QStringLiteral("1")), w, q(l.sl), q(l.sj),
                           q(l.smoney), q(l.odj), q(l.ototal()), q(l.zk), q(qint64(l.g)),
                           q(qint64(l.flag1)), q(qint64(l.flag2)), q(qint64(l.flag3)), q(note),
                           earns ? QStringLiteral("1") : QStringLiteral("0")}

@@ -471,56 +471,70 @@ QString TTillInput::onlineLookupSql(const QString &x, const QString &warehouse)
            + QStringLiteral(" ORDER BY WL_ID, M_INDEX");
 }
 
-static QString offlineFrom()
+// Offline the look-up reads the local store's one-row-a-barcode copy of the goods join (kept in
+// step with its tables by the store's triggers): one indexed read per scan.
+static const QString &offlineColumns()
 {
-    return QStringLiteral(" FROM D1809 INNER JOIN D1800 ON D1800.K_ID = D1809.K_ID "
-                          "INNER JOIN D1801 ON D1801.WL_ID = D1809.WL_ID "
-                          "INNER JOIN VD1005 ON D1801.COL_ID = VD1005.COL_ID "
-                          "INNER JOIN D1802 ON D1802.WL_ID = D1809.WL_ID "
-                          "INNER JOIN D1006 ON D1006.M_ID = D1800.M_ID ");
+    static const QString columns = QStringLiteral("SELECT ") + GoodsRow::columns().join(QStringLiteral(", "))
+                                   + QStringLiteral(" FROM GOODS_LOOKUP ");
+    return columns;
 }
 
 QString TTillInput::offlineExactSql()
 {
-    // The barcode first, then the style: two indexed reads (one OR across two tables would scan
-    // every barcode). The typed text is bound as ?1.
-    static const QString sql = QStringLiteral("SELECT ") + goodsColumns(false) + offlineFrom()
-                               + QStringLiteral("WHERE D1809.TM = ?1 ORDER BY D1809.M_INDEX");
+    // The barcode first, then the style: two indexed reads. The typed text is bound as ?1.
+    static const QString sql = offlineColumns() + QStringLiteral("WHERE TM = ?1 ORDER BY M_INDEX");
     return sql;
 }
 
 QString TTillInput::offlineStyleSql()
 {
-    static const QString sql = QStringLiteral("SELECT ") + goodsColumns(false) + offlineFrom()
-                               + QStringLiteral("WHERE D1800.K_ID = ?1 ORDER BY D1809.WL_ID, D1809.M_INDEX");
+    static const QString sql = offlineColumns() + QStringLiteral("WHERE WL_ID = ?1 ORDER BY GC_ID, M_INDEX");
     return sql;
 }
 
 QString TTillInput::offlineSearchSql(const QString &x)
 {
     const int dot = x.indexOf(QLatin1Char('.'));
-    const QString a = dot < 0 ? x : x.left(dot);
-    return QStringLiteral("SELECT ") + goodsColumns(false) + offlineFrom() + QStringLiteral("WHERE ")
-           + containsCondition(a) + QStringLiteral(" ORDER BY D1800.K_ID, D1809.M_INDEX Limit 30");
+    const QString like = likeContains(dot < 0 ? x : x.left(dot));
+    return offlineColumns()
+           + QStringLiteral("WHERE (WL_ID LIKE %1 ESCAPE '\\' OR TM LIKE %1 ESCAPE '\\' OR "
+                            "PYM LIKE %1 ESCAPE '\\' OR WL_NAME LIKE %1 ESCAPE '\\') "
+                            "ORDER BY WL_ID, M_INDEX LIMIT 30")
+                 .arg(like);
 }
 
-bool TTillInput::lookupGoods(const QString &x, Dataset &rows)
+bool TTillInput::lookup(const QString &x, Dataset &online, ResultSet &local, bool *isLocal)
 {
+    *isLocal = false;
     if (!TFrm_Sys_Global::isOffline()) {
-        if (m_global.OpenDualSql(rows, onlineLookupSql(x, m_session.warehouseId), false)
+        if (m_global.OpenDualSql(online, onlineLookupSql(x, m_session.warehouseId), false)
             && !TFrm_Sys_Global::isOffline())
             return true;
         if (!TFrm_Sys_Global::isOffline())
             return false;   // refused by the server: nothing found
     }
     // Offline, also right after the online query switched the till offline.
+    *isLocal = true;
     QString error;
-    if (!m_global.openLocal(rows, offlineExactSql(), {x}, &error))
+    LocalStore &store = m_global.store();
+    if (!store.run(offlineExactSql(), {x}, &local, &error))
         return false;
-    if (rows.isEmpty() && !m_global.openLocal(rows, offlineStyleSql(), {x}, &error))
+    if (local.rows.isEmpty() && !store.run(offlineStyleSql(), {x}, &local, &error))
         return false;
-    if (rows.isEmpty() && !m_global.openLocal(rows, offlineSearchSql(x), &error))
+    if (local.rows.isEmpty() && !store.run(offlineSearchSql(x), &local, &error))
         return false;
+    return true;
+}
+
+bool TTillInput::lookupGoods(const QString &x, Dataset &rows)
+{
+    ResultSet local;
+    bool isLocal = false;
+    if (!lookup(x, rows, local, &isLocal))
+        return false;
+    if (isLocal)
+        rows.load(std::move(local));
     return true;
 }
 
@@ -529,8 +543,20 @@ InputResult TTillInput::goods(const QString &x)
     if (m_session.shiftEnabled && !shiftUserOk)
         return dialog(kNotShiftUser);
     Dataset rows;
-    if (!lookupGoods(x, rows) || rows.isEmpty())
+    ResultSet local;
+    bool isLocal = false;
+    if (!lookup(x, rows, local, &isLocal) || (isLocal ? local.rows.isEmpty() : rows.isEmpty()))
         return help(QStringLiteral("未檢索到相關的商品信息!"));
+    // A single local row is read as it comes (the scan's usual case).
+    if (isLocal && local.rowCount() == 1) {
+        m_bill.appendGoods(GoodsRow::fromValues(local.rows.at(0)));
+        afterChange();
+        InputResult r;
+        r.changed = true;
+        return r;
+    }
+    if (isLocal)
+        rows.load(std::move(local));
     int row = 0;
     if (rows.rowCount() > 1) {
         row = pickGoods ? pickGoods(rows) : -1;

@@ -66,6 +66,8 @@ public:
     static QString offlineSearchSql(const QString &text);
 
 private:
+    // Online into `online`, offline (also after the online query switched offline) into `local`.
+    bool lookup(const QString &text, Dataset &online, ResultSet &local, bool *isLocal);
     InputResult help(const QString &text) const;
     InputResult dialog(const QString &text) const;
     InputResult quantity(const Decimal &q);

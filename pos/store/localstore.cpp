@@ -203,6 +203,7 @@ bool LocalStore::open(const QString &path, QString *error)
 
 void LocalStore::clearCache()
 {
+    m_described.clear();
     for (sqlite3_stmt *stmt : std::as_const(m_cache))
         sqlite3_finalize(stmt);
     m_cache.clear();
@@ -256,20 +257,20 @@ bool LocalStore::run(const QString &sql, const QVariantList &binds, ResultSet *o
             *error = lastError(nullptr);
         return false;
     }
-    const QByteArray text = sql.toUtf8();
+    // A statement run before is found by its text without converting it again.
+    sqlite3_stmt *known = m_cache.value(sql, nullptr);
+    const QByteArray text = known ? QByteArray() : sql.toUtf8();
     const char *tail = text.constData();
     const char *end = tail + text.size();
     ResultSet result;
     bool haveResult = false;
-    while (tail < end) {
+    while (known || tail < end) {
         sqlite3_stmt *stmt = nullptr;
         bool cached = false;
-        if (tail == text.constData()) {
-            if (sqlite3_stmt *known = m_cache.value(sql, nullptr)) {
-                stmt = known;
-                cached = true;
-                tail = end;
-            }
+        if (known) {
+            stmt = known;
+            known = nullptr;
+            cached = true;
         }
         if (!stmt) {
             const char *next = nullptr;
@@ -318,14 +319,25 @@ bool LocalStore::run(const QString &sql, const QVariantList &binds, ResultSet *o
         bool described = false;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             if (!described) {
-                for (int c = 0; c < columns; ++c) {
-                    ResultColumn col;
-                    col.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-                    const char *decl = sqlite3_column_decltype(stmt, c);
-                    col.declaredType = QString::fromLatin1(decl ? decl : "");
-                    col.type = typeOf(decl, sqlite3_column_type(stmt, c));
-                    col.width = widthOf(decl);
-                    current.columns.append(col);
+                const auto kept = cached ? m_described.constFind(stmt) : m_described.constEnd();
+                if (kept != m_described.constEnd()) {
+                    current.columns = kept.value();
+                } else {
+                    bool allDeclared = true;
+                    for (int c = 0; c < columns; ++c) {
+                        ResultColumn col;
+                        col.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+                        const char *decl = sqlite3_column_decltype(stmt, c);
+                        allDeclared = allDeclared && decl;
+                        col.declaredType = QString::fromLatin1(decl ? decl : "");
+                        col.type = typeOf(decl, sqlite3_column_type(stmt, c));
+                        col.width = widthOf(decl);
+                        current.columns.append(col);
+                    }
+                    // Columns typed by their table keep their description; expressions are typed
+                    // by each answer's first row.
+                    if (cached && allDeclared)
+                        m_described.insert(stmt, current.columns);
                 }
                 described = true;
             }

@@ -70,6 +70,7 @@ private:
     sqlite3 *m_db = nullptr;
     // Single statements keep their prepared form (the till repeats the same look-ups).
     QHash<QString, sqlite3_stmt *> m_cache;
+    QHash<sqlite3_stmt *, QVector<ResultColumn>> m_described;
     QString m_path;
 };
 

@@ -76,6 +76,8 @@ private slots:
     void handWorkedBill();
     void onlineLookup();
     void offlineLookup();
+    void lookupCopyFollowsItsTables_data();
+    void lookupCopyFollowsItsTables();
     void promotionView();
     void cleanupTestCase() { resetDataChannel(); }
 
@@ -563,6 +565,64 @@ void TestTillInput::offlineLookup()
     Dataset row;
     QVERIFY(ThrGetLogin(row, QStringLiteral("01"), GetMD5(QStringLiteral("pw01")), QStringLiteral("CL"),
                         QStringLiteral("K101")));
+}
+
+void TestTillInput::lookupCopyFollowsItsTables_data()
+{
+    // Each change to one of the six tables, then the barcode read offline (on offlineLookup's
+    // store): found or not, and the column the change reaches.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("barcode");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("price") << "UPDATE D1800 SET PFJ=120 WHERE K_ID='K010'" << "K010T" << true << "SJ" << "120";
+    QTest::newRow("stock") << "UPDATE D1802 SET K0=7 WHERE WL_ID='K012C'" << "K012T" << true << "ABASE" << "7";
+    QTest::newRow("no stock row") << "DELETE FROM D1802 WHERE WL_ID='K011C'" << "K011T" << false << "" << "";
+    QTest::newRow("size label") << "UPDATE D1006 SET M0='XL' WHERE M_ID='01'" << "K013T" << true << "WL_GG" << "XL";
+    QTest::newRow("colour name") << "UPDATE VD1005 SET COL_NAME='墨黑' WHERE COL_ID='01'" << "K013T" << true
+                                 << "DW_NAME" << "墨黑";
+    QTest::newRow("recoloured") << "INSERT INTO VD1005 (COL_ID, COL_NAME) VALUES ('02', '白');"
+                                   "UPDATE D1801 SET COL_ID='02' WHERE WL_ID='K016C'"
+                                << "K016T" << true << "DW_NAME" << "白";
+    QTest::newRow("new barcode") << "UPDATE D1809 SET TM='K014N' WHERE WL_ID='K014C'" << "K014N" << true << "WL_ID"
+                                 << "K014";
+    QTest::newRow("old barcode") << "" << "K014T" << false << "" << "";
+    QTest::newRow("style gone") << "DELETE FROM D1800 WHERE K_ID='K015'" << "K015T" << false << "" << "";
+    QTest::newRow("barcode first") << "INSERT INTO D1809 VALUES ('K900C', 'K900', 0, 'K900T');"
+                                      "INSERT INTO D1802 (WL_ID, K0) VALUES ('K900C', 3);"
+                                      "INSERT INTO D1801 VALUES ('K900C', 'K900', '01');"
+                                      "INSERT INTO D1800 (K_ID, WL_NAME, M_ID, PFJ) VALUES ('K900', '新款', '01', 90)"
+                                   << "K900T" << true << "SJ" << "90";
+    QTest::newRow("barcode gone") << "DELETE FROM D1809 WHERE TM='K900T'" << "K900T" << false << "" << "";
+}
+
+void TestTillInput::lookupCopyFollowsItsTables()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, barcode);
+    QFETCH(bool, found);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    QString e;
+    if (!change.isEmpty())
+        QVERIFY2(m_global->store().runAtomic(change, &e), qPrintable(e));
+    ftj() = 1;
+    TTillInput input(m_bill, m_session, *m_global);
+    Dataset rows;
+    QVERIFY(input.lookupGoods(barcode, rows));
+    QCOMPARE(rows.rowCount(), found ? 1 : 0);
+    if (found) {
+        const QVariant v = rows.value(0, column);
+        QCOMPARE(v.typeId() == QMetaType::Double ? QString::number(v.toDouble()) : v.toString(), value);
+    }
+    // The copy equals the join it stands for, row for row.
+    ResultSet diff;
+    QVERIFY(m_global->store().run(QStringLiteral("SELECT (SELECT count(*) FROM (SELECT * FROM GOODS_LOOKUP EXCEPT "
+                                                 "SELECT * FROM V_GOODS_LOOKUP)) + (SELECT count(*) FROM "
+                                                 "(SELECT * FROM V_GOODS_LOOKUP EXCEPT SELECT * FROM GOODS_LOOKUP))"),
+                                  &diff, &e));
+    QCOMPARE(diff.rows.at(0).at(0).toInt(), 0);
 }
 
 void TestTillInput::promotionView()

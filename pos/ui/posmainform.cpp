@@ -618,6 +618,9 @@ bool TMainForm::ShowLogin()
     if (!ok)
         return false;
     showSession();
+    const QString status = m_actions->loggedIn(*this);
+    if (!status.isEmpty())
+        setHelp(status);
     return true;
 }
 

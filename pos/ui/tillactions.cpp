@@ -33,6 +33,8 @@ QString TillActions::topUp(TMainForm &) { return kNotBuilt; }
 
 QString TillActions::handOver(TMainForm &) { return kNotBuilt; }
 
+QString TillActions::loggedIn(TMainForm &) { return {}; }
+
 QString TillActions::synchronise(TMainForm &) { return kNotBuilt; }
 
 } // namespace zarvo::pos

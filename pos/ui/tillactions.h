@@ -32,6 +32,9 @@ public:
     virtual QString topUp(TMainForm &screen);
     // F4 with the shift switch on: shift start or hand-over.
     virtual QString handOver(TMainForm &screen);
+    // After every log-in, once the session is shown: bill numbers, the shift check. Answers the
+    // status text ("" none).
+    virtual QString loggedIn(TMainForm &screen);
     // F5 after its checks: the synchronisation dialog.
     virtual QString synchronise(TMainForm &screen);
 };

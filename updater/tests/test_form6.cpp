@@ -17,14 +17,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 
 using namespace zarvo::update;
@@ -302,10 +306,12 @@ private slots:
         inst.placeUpdate();
         int ready[2];
         QVERIFY(::pipe(ready) == 0);
+        const QByteArray running = QFile::encodeName(inst.path(".running"));
         const pid_t child = ::fork();
         if (child == 0) {
-            zarvo::RunningLock shell;
-            const char ok = shell.acquire(inst.dir.path(), zarvo::RunningLock::Mode::Shared) ? 'y' : 'n';
+            // What a running shell holds; plain calls only after fork.
+            const int fd = ::open(running.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0 ? 'y' : 'n';
             (void)!::write(ready[1], &ok, 1);
             ::pause();
             ::_exit(0);
@@ -413,6 +419,66 @@ private slots:
         QCOMPARE(inst.boxes.last().text, QStringLiteral("刪除成功!"));
         QVERIFY(!QFile::exists(data + QStringLiteral("/shop.db")));
         QCOMPARE(prompts.size(), 5);
+    }
+
+    // The program itself: a run killed mid-swap is undone as zarvou starts (the folder as it was,
+    // byte for byte); then "99 AUTO" installs the waiting update and the program ends by itself
+    // without starting the shell.
+    void programUndoesCutOffRunThenInstalls()
+    {
+        Installation inst;
+        writeBytes(inst.path("cutoff"), PackUpdateEntries({{"zarvoc", "half shell"}, {"other.dat", "x"}}));
+        const auto listing = [&] {
+            QMap<QString, QByteArray> files;
+            QDirIterator it(inst.dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (!path.endsWith(u"/.running"))
+                    files.insert(path, readBytes(path));
+            }
+            return files;
+        };
+        const auto before = listing();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            try {
+                UnpackUpdateFile(inst.dir.path(), inst.path("cutoff"), [](int step) {
+                    if (step == 3)   // zarvoc is in, other.dat not yet
+                        ::_exit(9);
+                });
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QCOMPARE(WEXITSTATUS(status), 9);
+        QCOMPARE(readBytes(inst.path("zarvoc")), QByteArray("half shell"));
+        QVERIFY(HasUpdateJournal(inst.dir.path()));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZARVO_HOME"), inst.dir.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        {
+            QProcess zarvou;   // from the menu: no arguments, the window waits for the user
+            zarvou.setProcessEnvironment(env);
+            zarvou.start(QStringLiteral(ZARVOU_PROGRAM), QStringList());
+            QVERIFY(zarvou.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(!HasUpdateJournal(inst.dir.path()), 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(listing(), before, 5000);
+            zarvou.kill();
+            zarvou.waitForFinished();
+        }
+        inst.placeUpdate();
+        QProcess zarvou;
+        zarvou.setProcessEnvironment(env);
+        zarvou.start(QStringLiteral(ZARVOU_PROGRAM), {QStringLiteral("99"), QStringLiteral("AUTO")});
+        QVERIFY(zarvou.waitForFinished(30000));
+        QCOMPARE(zarvou.exitCode(), 0);
+        QVERIFY(inst.installed());
+        QVERIFY(!QFile::exists(inst.path("other.dat")));
+        QVERIFY(!QFile::exists(inst.path(".update-stage")));
     }
 
     // ZARVO_SCREENSHOTS=<repo>/docs/screenshots refreshes the pictures of the documentation.

@@ -40,7 +40,8 @@
 -- into a table with triggers (a missing stock row is one VALUES row with ON CONFLICT). A line
 -- moves its stock row in one statement: inserted with the line's quantities when missing, else
 -- updated by them (ON CONFLICT DO UPDATE), which notes the row for the stock check as an UPDATE
--- does.
+-- does. The receipt's new cost amount is worked out once, in a subquery kept whole by its LIMIT
+-- (merged into the outer one, its rounding would run once for every use).
 -- D8101A, purchase receipt: into the line warehouse
 CREATE TRIGGER TR_D8101A_I AFTER INSERT ON D8101A
 WHEN NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC'
@@ -72,7 +73,7 @@ BEGIN
         FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
                 AS Q,
-                NEW.MONEY AS M) AS P) AS L)
+                NEW.MONEY AS M) AS P LIMIT 1) AS L)
   WHERE D1800.K_ID = NEW.K_ID;
 END;
 
@@ -106,7 +107,7 @@ BEGIN
         FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
                 AS Q,
-                OLD.MONEY AS M) AS P) AS L)
+                OLD.MONEY AS M) AS P LIMIT 1) AS L)
   WHERE D1800.K_ID = OLD.K_ID;
 END;
 
@@ -144,7 +145,7 @@ BEGIN
         FROM (SELECT OLD.S0 + OLD.S1 + OLD.S2 + OLD.S3 + OLD.S4 +
           OLD.S5 + OLD.S6 + OLD.S7 + OLD.S8 + OLD.S9
                 AS Q,
-                OLD.MONEY AS M) AS P) AS L)
+                OLD.MONEY AS M) AS P LIMIT 1) AS L)
   WHERE D1800.K_ID = OLD.K_ID
     AND OLD.WL_ID <> 'Z' AND OLD.WL_ID <> 'ZZZZZ' AND OLD.WL_ID <> 'ZZZZC';
   INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)
@@ -177,7 +178,7 @@ BEGIN
         FROM (SELECT NEW.S0 + NEW.S1 + NEW.S2 + NEW.S3 + NEW.S4 +
           NEW.S5 + NEW.S6 + NEW.S7 + NEW.S8 + NEW.S9
                 AS Q,
-                NEW.MONEY AS M) AS P) AS L)
+                NEW.MONEY AS M) AS P LIMIT 1) AS L)
   WHERE D1800.K_ID = NEW.K_ID
     AND NEW.WL_ID <> 'Z' AND NEW.WL_ID <> 'ZZZZZ' AND NEW.WL_ID <> 'ZZZZC';
 END;

@@ -46,10 +46,13 @@ WHERE K.WL_ID = T.WL_ID AND K.CK_ID = T.CK_ID
 -- the condition must reach every branch and its index on NOID, also now that NOID compares
 -- without regard to case: a GROUP BY or a UNION over such a column keeps it out (SQLite only
 -- moves a condition into a GROUP BY or a UNION of columns that compare as bytes), and every save
--- would read all the lines of all documents. Same rows as before: V1809 reads the document's
--- lines once against the ten size slots (in place of a branch per slot, each grouped), DISTINCT
--- folding the repeats; V_D8303A is a UNION ALL whose second branch leaves out the rows the first
--- one has.
+-- would read all the lines of all documents. V1809 reads the document's lines once against the
+-- ten size slots (in place of a branch per slot, each grouped), DISTINCT folding the repeats;
+-- V_D8303A is a UNION ALL whose second branch leaves out the rows the first one has.
+-- V1809 gives only the barcodes still missing: every save of a receipt reads it, and once the
+-- goods are known nearly all of them exist. The joins are written in the order they run (CROSS
+-- JOIN keeps it): a line's slots with a quantity are tried against D1809 first, so the style,
+-- colour and size marks are read, and the barcode text made, only for a missing one.
 DROP VIEW IF EXISTS V1809;
 CREATE VIEW V1809 AS
 SELECT DISTINCT A.NOID, A.WL_ID, N.M AS mindex, A.K_ID,
@@ -59,14 +62,17 @@ SELECT DISTINCT A.NOID, A.WL_ID, N.M AS mindex, A.K_ID,
        ELSE coalesce(S.PP_KID, '') || coalesce(C.S, '')
             || coalesce(CASE N.M WHEN 0 THEN G.BS0 WHEN 1 THEN G.BS1 WHEN 2 THEN G.BS2 WHEN 3 THEN G.BS3 WHEN 4 THEN G.BS4 WHEN 5 THEN G.BS5 WHEN 6 THEN G.BS6 WHEN 7 THEN G.BS7 WHEN 8 THEN G.BS8 WHEN 9 THEN G.BS9 END, '') END AS tm
 FROM D8101A A
-INNER JOIN D1800 S ON S.K_ID = A.K_ID
-LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
-LEFT JOIN D1006 G ON G.M_ID = S.M_ID
 CROSS JOIN (SELECT 0 AS M UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT 3
             UNION ALL SELECT 4 UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7
             UNION ALL SELECT 8 UNION ALL SELECT 9) N
-WHERE (S.TMI = 0 AND N.M = 0)
-   OR (S.TMI IN (1, 2, 3) AND CASE N.M WHEN 0 THEN A.S0 WHEN 1 THEN A.S1 WHEN 2 THEN A.S2 WHEN 3 THEN A.S3 WHEN 4 THEN A.S4 WHEN 5 THEN A.S5 WHEN 6 THEN A.S6 WHEN 7 THEN A.S7 WHEN 8 THEN A.S8 WHEN 9 THEN A.S9 END <> 0);
+CROSS JOIN D1800 S
+LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
+LEFT JOIN D1006 G ON G.M_ID = S.M_ID
+WHERE (N.M = 0 OR CASE N.M WHEN 0 THEN A.S0 WHEN 1 THEN A.S1 WHEN 2 THEN A.S2 WHEN 3 THEN A.S3 WHEN 4 THEN A.S4 WHEN 5 THEN A.S5 WHEN 6 THEN A.S6 WHEN 7 THEN A.S7 WHEN 8 THEN A.S8 WHEN 9 THEN A.S9 END <> 0)
+  AND NOT EXISTS (SELECT 1 FROM D1809 X WHERE X.WL_ID = A.WL_ID AND X.M_INDEX = N.M)
+  AND S.K_ID = A.K_ID
+  AND ((S.TMI = 0 AND N.M = 0)
+   OR (S.TMI IN (1, 2, 3) AND CASE N.M WHEN 0 THEN A.S0 WHEN 1 THEN A.S1 WHEN 2 THEN A.S2 WHEN 3 THEN A.S3 WHEN 4 THEN A.S4 WHEN 5 THEN A.S5 WHEN 6 THEN A.S6 WHEN 7 THEN A.S7 WHEN 8 THEN A.S8 WHEN 9 THEN A.S9 END <> 0));
 
 DROP VIEW IF EXISTS V_D8303A;
 CREATE VIEW V_D8303A AS

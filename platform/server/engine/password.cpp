@@ -47,4 +47,18 @@ bool verifyPasswordMd5(const QString &stored, const QString &md5)
                                     quint64(secret.size())) == 0;
 }
 
+const QString &dummyPasswordHash()
+{
+    static const QString hash = [] {
+        if (!sodiumReady())
+            return QString();
+        unsigned char secret[16];
+        randombytes_buf(secret, sizeof secret);
+        return hashPasswordMd5(
+            QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(secret), sizeof secret)
+                                    .toHex()));
+    }();
+    return hash;
+}
+
 } // namespace zarvo

@@ -17,4 +17,9 @@ QString hashPasswordMd5(const QString &md5);
 // True when `md5` (any case) is the MD5 text that `stored` was made from.
 bool verifyPasswordMd5(const QString &stored, const QString &md5);
 
+// A hash of a random secret made once per process with the same limits: checking a log-in of an
+// unknown user against it costs what a known user's check costs, so the answer's time does not
+// tell which user ids exist.
+const QString &dummyPasswordHash();
+
 } // namespace zarvo

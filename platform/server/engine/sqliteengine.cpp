@@ -2,7 +2,7 @@
 //
 // Connection: WAL journal, foreign keys on, a busy time-out of 10 s, the helper functions of
 // sqlfunctions.h. Threads: every call holds the engine's mutex, so calls from several threads
-// run one at a time on the one connection; SQLite's own connection mutex stays on as well.
+// run one at a time on the one connection, opened without SQLite's own connection mutex.
 //
 // Grouped commits: SQLite has one writer and a commit costs a sync of the journal, so batches
 // handed in by several threads at once are run by one of them (the leader) in one IMMEDIATE
@@ -22,6 +22,7 @@
 
 #include "platform/server/engine.h"
 #include "platform/server/engine/insertcache.h"
+#include "platform/server/engine/sessionscope.h"
 #include "platform/server/engine/sqlfunctions.h"
 
 #include <QHash>
@@ -39,9 +40,16 @@ namespace zarvo {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+
+// SQLite's memory statistics take a global mutex on every allocation, and nothing here reads
+// them. Set before SQLite starts (a library loaded later than that leaves the setting alone).
+const int kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
 constexpr int kStatementCacheSize = 48;
 constexpr int kShapeCacheSize = 96;
 constexpr size_t kMaxGroup = 64;
+// Rows per statement when consecutive inserts of one shape are joined (largest first): a few
+// shapes per table, each prepared once.
+constexpr size_t kRowsPerInsert[] = {32, 8, 2, 1};
 // The savepoint of a grouped batch; the batches themselves may not name it.
 constexpr char kGroupSavepoint[] = "zarvo_grouped_batch";
 
@@ -128,6 +136,7 @@ bool onlySpace(const char *p, const char *end)
 
 class SqliteEngine final : public Engine {
 public:
+    explicit SqliteEngine(SessionScope scope) : m_scope(scope) {}
     ~SqliteEngine() override { close(); }
 
     bool open(const QString &location, QString *error) override;
@@ -137,6 +146,7 @@ public:
     QString runBatch(const QString &sql) override;
     QString runGroupedBatch(const QString &sql) override;
     bool query(const QString &sql, ResultSet *out, QString *error) override;
+    QString runTransaction(const std::function<QString(const PrepareStatement &)> &work) override;
 
 private:
     struct Grouped {
@@ -149,19 +159,25 @@ private:
     void runGroup(const std::vector<Grouped *> &group);
     bool hasTempObjects();
 
-    static int authorize(void *self, int action, const char *, const char *arg2,
+    static int authorize(void *self, int action, const char *arg1, const char *arg2,
                          const char *database, const char *);
     sqlite3_stmt *internalStatement(const char *sql);
     bool exec(const char *sql);
     bool runText(const QByteArray &utf8, ResultSet *rows, QString *error);
     bool runStatement(sqlite3_stmt *st, ResultSet *rows, QString *error);
     sqlite3_stmt *shapeStatement(const QByteArray &shape);
+    static void bindValues(sqlite3_stmt *st, const QVector<QVariant> &values, int offset);
+    bool runRows(const sqlite::ParameterizedInsert &first,
+                 const std::vector<sqlite::ParameterizedInsert> &following, sqlite3_stmt *single,
+                 QString *error);
     bool stockCheck(QString *error);
     QString errorText(int rc);
     QString translateUnique(const QString &message);
     void clearCache();
     void rollback();
 
+    const SessionScope m_scope;
+    QString m_refusedScope;      // why the authorizer refused a statement of the session scope
     sqlite3 *m_db = nullptr;
     sqlite::FunctionState m_functions;
     QHash<QByteArray, sqlite3_stmt *> m_cache;       // single-statement texts of callers
@@ -179,7 +195,7 @@ private:
     bool m_leading = false;              // a leader runs a group now
 };
 
-int SqliteEngine::authorize(void *self, int action, const char *, const char *arg2,
+int SqliteEngine::authorize(void *self, int action, const char *arg1, const char *arg2,
                             const char *database, const char *)
 {
     auto *engine = static_cast<SqliteEngine *>(self);
@@ -191,6 +207,17 @@ int SqliteEngine::authorize(void *self, int action, const char *, const char *ar
         || (action == SQLITE_SAVEPOINT && arg2 && qstricmp(arg2, kGroupSavepoint) == 0)) {
         engine->m_refusedStatement = true;
         return SQLITE_DENY;
+    }
+    if (engine->m_scope != SessionScope::None) {
+        if (action == SQLITE_PRAGMA && !sqlite::pragmaAllowedInDataCall(arg1, arg2)) {
+            engine->m_refusedScope = refusedPragmaText(QString::fromUtf8(arg1));
+            return SQLITE_DENY;
+        }
+        if (engine->m_scope == SessionScope::Shared
+            && sqlite::createsTemporaryObject(action, database)) {
+            engine->m_refusedScope = refusedTemporaryObjectText();
+            return SQLITE_DENY;
+        }
     }
     if (engine->m_grouping) {
         const bool temp = action == SQLITE_CREATE_TEMP_INDEX
@@ -211,7 +238,8 @@ bool SqliteEngine::open(const QString &location, QString *error)
     std::lock_guard<std::mutex> lock(m_mutex);
     closeLocked();
     const QByteArray path = location.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // The engine's mutex serialises every use of the connection: SQLite's own is not needed.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
@@ -385,6 +413,8 @@ QString SqliteEngine::errorText(int rc)
         return m_functions.raisedText;
     if (m_refusedStatement)
         return QStringLiteral("A batch may not begin or end transactions nor attach databases");
+    if (!m_refusedScope.isEmpty())
+        return m_refusedScope;
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int primary = rc & 0xff;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
@@ -443,12 +473,89 @@ bool SqliteEngine::runStatement(sqlite3_stmt *st, ResultSet *rows, QString *erro
     return true;
 }
 
+void SqliteEngine::bindValues(sqlite3_stmt *st, const QVector<QVariant> &values, int offset)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &v = values.at(i);
+        const int n = offset + i + 1;
+        if (!v.isValid()) {
+            sqlite3_bind_null(st, n);
+        } else if (v.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(st, n, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(st, n, v.toDouble());
+        } else if (v.typeId() == QMetaType::QByteArray) {
+            // The text stays with the caller until the bindings are cleared.
+            const auto *text = static_cast<const QByteArray *>(v.constData());
+            sqlite3_bind_text(st, n, text->constData(), int(text->size()), SQLITE_STATIC);
+        } else {
+            const QByteArray text = v.toByteArray();
+            sqlite3_bind_text(st, n, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+// "INSERT INTO t (a,b) VALUES (?1,?2)" for `rows` rows: "... VALUES (?1,?2),(?3,?4),...".
+QByteArray rowsShape(const QByteArray &shape, int valuesPerRow, size_t rows)
+{
+    const qsizetype at = shape.indexOf(" VALUES (");
+    QByteArray out = shape.left(at + 8);
+    out.reserve(out.size() + qsizetype(rows) * valuesPerRow * 5);
+    int n = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        out += r ? ",(" : "(";
+        for (int i = 0; i < valuesPerRow; ++i) {
+            if (i)
+                out += ',';
+            out += '?';
+            out += QByteArray::number(++n);
+        }
+        out += ')';
+    }
+    return out;
+}
+
+bool SqliteEngine::runRows(const sqlite::ParameterizedInsert &first,
+                           const std::vector<sqlite::ParameterizedInsert> &following,
+                           sqlite3_stmt *single, QString *error)
+{
+    const size_t total = following.size() + 1;
+    const int perRow = int(first.values.size());
+    const auto valuesOf = [&](size_t i) -> const QVector<QVariant> & {
+        return i == 0 ? first.values : following[i - 1].values;
+    };
+    size_t done = 0;
+    while (done < total) {
+        size_t rows = 1;
+        for (size_t size : kRowsPerInsert) {
+            if (size <= total - done) {
+                rows = size;
+                break;
+            }
+        }
+        sqlite3_stmt *st = rows > 1 ? shapeStatement(rowsShape(first.shape, perRow, rows)) : nullptr;
+        if (!st) {
+            rows = 1;
+            st = single;
+        }
+        for (size_t r = 0; r < rows; ++r)
+            bindValues(st, valuesOf(done + r), int(r) * perRow);
+        const bool ok = runStatement(st, nullptr, error);
+        sqlite3_clear_bindings(st);
+        if (!ok)
+            return false;
+        done += rows;
+    }
+    return true;
+}
+
 bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *error)
 {
     const char *tail = utf8.constData();
     const char *end = tail + utf8.size();
     m_functions.raised = false;
     m_refusedStatement = false;
+    m_refusedScope.clear();
     m_guard = true;
     // A single statement that callers send again and again is kept prepared.
     auto cached = m_cache.constFind(utf8);
@@ -460,30 +567,32 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
     bool first = true;
     while (tail < end) {
         sqlite::ParameterizedInsert insert;
+        const bool isInsert = sqlite::parameterizeInsert(tail, end, &insert);
         sqlite3_stmt *shaped = nullptr;
-        // Statements without rows (a batch's) also by their quoted texts.
-        if ((sqlite::parameterizeInsert(tail, end, &insert)
-             || (!rows && sqlite::parameterizeTexts(tail, end, &insert)))
-            && (shaped = shapeStatement(insert.shape))) {
-            for (int i = 0; i < insert.values.size(); ++i) {
-                const QVariant &v = insert.values.at(i);
-                if (!v.isValid()) {
-                    sqlite3_bind_null(shaped, i + 1);
-                } else if (v.typeId() == QMetaType::LongLong) {
-                    sqlite3_bind_int64(shaped, i + 1, v.toLongLong());
-                } else if (v.typeId() == QMetaType::Double) {
-                    sqlite3_bind_double(shaped, i + 1, v.toDouble());
-                } else if (v.typeId() == QMetaType::QByteArray) {
-                    // The text stays in `insert` until the bindings are cleared below.
-                    const auto *text = static_cast<const QByteArray *>(v.constData());
-                    sqlite3_bind_text(shaped, i + 1, text->constData(), int(text->size()),
-                                      SQLITE_STATIC);
-                } else {
-                    const QByteArray text = v.toByteArray();
-                    sqlite3_bind_text(shaped, i + 1, text.constData(), int(text.size()),
-                                      SQLITE_TRANSIENT);
-                }
+        if (isInsert && !rows && (shaped = shapeStatement(insert.shape))) {
+            // The lines of a document: the inserts of one shape that follow each other go in
+            // as statements of several rows (each row's triggers still fire, in order, before
+            // the next row), which saves starting a statement and its triggers per line.
+            std::vector<sqlite::ParameterizedInsert> following;
+            const char *next = insert.end;
+            while (following.size() + 1 < kRowsPerInsert[0]) {
+                sqlite::ParameterizedInsert row;
+                if (!sqlite::parameterizeInsert(next, end, &row) || row.shape != insert.shape)
+                    break;
+                next = row.end;
+                following.push_back(std::move(row));
             }
+            first = false;
+            tail = next;
+            if (!runRows(insert, following, shaped, error)) {
+                m_guard = false;
+                return false;
+            }
+            continue;
+        }
+        if ((isInsert || (!rows && sqlite::parameterizeTexts(tail, end, &insert)))
+            && (shaped = shapeStatement(insert.shape))) {
+            bindValues(shaped, insert.values, 0);
             const bool ok = runStatement(shaped, rows, error);
             sqlite3_clear_bindings(shaped);
             first = false;
@@ -560,6 +669,84 @@ bool SqliteEngine::stockCheck(QString *error)
         return false;
     }
     return true;
+}
+
+namespace {
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *st) : m_db(db), m_st(st) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_st); }
+    void bind(int index, double value) override { sqlite3_bind_double(m_st, index, value); }
+    void bind(int index, qint64 value) override { sqlite3_bind_int64(m_st, index, value); }
+    void bind(int index, const QString &value) override
+    {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(m_st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    bool next() override
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    void reset() override { sqlite3_reset(m_st); }
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_st, column); }
+    double real(int column) const override { return sqlite3_column_double(m_st, column); }
+    QString text(int column) const override
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, column)),
+                                 sqlite3_column_bytes(m_st, column));
+    }
+    QString error() const override { return m_error; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st;
+    QString m_error;
+};
+
+} // namespace
+
+QString SqliteEngine::runTransaction(const std::function<QString(const PrepareStatement &)> &work)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_db)
+        return QStringLiteral("The account set is not open");
+    m_functions.raised = false;
+    if (!exec("BEGIN IMMEDIATE"))
+        return errorText(sqlite3_errcode(m_db));
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(m_db);
+    const PrepareStatement prepare = [this](const QString &sql, QString *error) {
+        std::unique_ptr<Statement> out;
+        sqlite3_stmt *st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK
+            || !st) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(st);
+            return out;
+        }
+        out = std::make_unique<SqliteStatement>(m_db, st);
+        return out;
+    };
+    QString answer = work(prepare);
+    bool ok = answer == QLatin1String("Y");
+    if (ok && sqlite3_total_changes64(m_db) != changesBefore)
+        ok = stockCheck(&answer);
+    if (ok && !exec("COMMIT")) {
+        answer = errorText(sqlite3_errcode(m_db));
+        ok = false;
+    }
+    if (!ok) {
+        rollback();
+        return answer;
+    }
+    return QStringLiteral("Y");
 }
 
 QString SqliteEngine::runBatch(const QString &sql)
@@ -750,9 +937,9 @@ bool SqliteEngine::query(const QString &sql, ResultSet *out, QString *error)
 
 } // namespace
 
-std::unique_ptr<Engine> makeSqliteEngine()
+std::unique_ptr<Engine> makeSqliteEngine(SessionScope scope)
 {
-    return std::make_unique<SqliteEngine>();
+    return std::make_unique<SqliteEngine>(scope);
 }
 
 } // namespace zarvo

@@ -32,6 +32,8 @@ private slots:
     void duplicateBillNamesItsKey();
     void transactionStatementsRefused();
     void engineFailuresInOurWords();
+    void sessionScopes_data();
+    void sessionScopes();
     void getdateIsLocalTime();
     void codesIgnoreCase_data();
     void codesIgnoreCase();
@@ -338,6 +340,55 @@ void TestEngine::engineFailuresInOurWords()
     QVERIFY(m_set->engine().query(QStringLiteral("PRAGMA query_only = 0"), &rs, &error));
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT count(*) FROM D1007 WHERE CK_ID = '95'")).toInt(),
              0);
+}
+
+// What data calls' SQL may do to a shared connection and to a session's own one.
+void TestEngine::sessionScopes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("shared");    // allowed on the shared connection
+    QTest::addColumn<bool>("own");       // allowed on a session's own connection
+    QTest::newRow("set query_only") << "PRAGMA query_only=1" << false << false;
+    QTest::newRow("set foreign_keys") << "PRAGMA foreign_keys = OFF" << false << false;
+    QTest::newRow("set recursive_triggers") << "pragma recursive_triggers(1)" << false << false;
+    QTest::newRow("wal_checkpoint") << "PRAGMA wal_checkpoint" << false << false;
+    QTest::newRow("read query_only") << "PRAGMA query_only" << true << true;
+    QTest::newRow("table_info") << "PRAGMA table_info(D1007)" << true << true;
+    QTest::newRow("pragma function") << "SELECT name FROM pragma_table_info('D1007')" << true
+                                     << true;
+    QTest::newRow("temp table") << "CREATE TEMP TABLE T1 (N integer)" << false << true;
+    QTest::newRow("temp. table") << "CREATE TABLE temp.T2 (N integer)" << false << true;
+    QTest::newRow("temp view") << "CREATE TEMPORARY VIEW V1 AS SELECT 1" << false << true;
+    QTest::newRow("temp trigger")
+        << "CREATE TEMP TRIGGER R1 AFTER INSERT ON D1007 BEGIN SELECT 1; END" << false << true;
+}
+
+void TestEngine::sessionScopes()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, shared);
+    QFETCH(bool, own);
+    for (const SessionScope scope : {SessionScope::Shared, SessionScope::Private}) {
+        auto engine = makeSqliteEngine(scope);
+        QString error;
+        QVERIFY(engine->open(m_set->path(), &error));
+        const bool allowed = scope == SessionScope::Shared ? shared : own;
+        ResultSet rs;
+        const bool ran = engine->query(sql, &rs, &error);
+        QVERIFY2(ran == allowed, qPrintable(error));
+        if (!ran)
+            QVERIFY2(error.contains(QStringLiteral("PRAGMA")) || error == refusedTemporaryObjectText(),
+                     qPrintable(error));
+        // The connection still behaves as before.
+        QCOMPARE(engine->runBatch(QStringLiteral("INSERT INTO D1007 (CK_ID, CK_NAME, OID) VALUES "
+                                                 "('97', 'x', 'Z'); DELETE FROM D1007 WHERE "
+                                                 "CK_ID = '97'")),
+                 QStringLiteral("Y"));
+    }
+    // Tools' connections keep every PRAGMA.
+    ResultSet rs;
+    QString error;
+    QVERIFY(m_set->engine().query(QStringLiteral("PRAGMA recursive_triggers = 0"), &rs, &error));
 }
 
 void TestEngine::getdateIsLocalTime()
