@@ -306,6 +306,8 @@ qint64 TDmServer::maxFrameBytes() const
     return d->maxFrameBytes;
 }
 
+LoginGuard &TDmServer::loginGuard() { return d->loginGuard; }
+
 void TDmServer::registerProcedure(const QString &name, Procedure procedure)
 {
     QMutexLocker lock(&d->settingsMutex);

@@ -271,11 +271,10 @@ bool groupSysM(int which, ResultSet &&in, ResultSet *out, QString *error)
         QMap<int, QVector<double>> byType;
         QStringList classNames;
         for (int i = r; i < end; ++i) {
-            QVector<QVariant> &src = in.rows[order.at(i)];
-            QVector<QVariant> row(width);
+            // The row itself becomes the output row: groupid and class go in front.
+            QVector<QVariant> row = std::move(in.rows[order.at(i)]);
+            row.insert(0, 2, QVariant());
             row[0] = 1;
-            for (int c = 0; c < l.columns; ++c)
-                row[c + 2] = std::move(src[c]);
             if (l.stot >= 0) {
                 qint64 stot = 0;
                 for (int c : l.slotColumns)

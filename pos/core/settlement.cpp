@@ -237,12 +237,11 @@ BillBatch BuildBillSql(const TPosBill &bill, const QStringList &figuresIn, const
     }
     if (c.online)
         server += QStringLiteral(
-                      "UPDATE D712A SET (DJ, MONEY) = (SELECT D1800.DJ, D1800.DJ * (D712A.S0 + "
-                      "D712A.S1 + D712A.S2 + D712A.S3 + D712A.S4 + D712A.S5 + D712A.S6 + "
-                      "D712A.S7 + D712A.S8 + D712A.S9) FROM D1801 INNER JOIN D1800 ON "
-                      "D1800.K_ID = D1801.K_ID WHERE D1801.WL_ID = D712A.WL_ID) WHERE "
-                      "D712A.NOID = %1 AND EXISTS (SELECT 1 FROM D1801 INNER JOIN D1800 ON "
-                      "D1800.K_ID = D1801.K_ID WHERE D1801.WL_ID = D712A.WL_ID);\n")
+                      "UPDATE D712A SET (DJ, MONEY) = (SELECT coalesce(MAX(D1800.DJ), 0), "
+                      "coalesce(MAX(D1800.DJ), 0) * (D712A.S0 + D712A.S1 + D712A.S2 + D712A.S3 + "
+                      "D712A.S4 + D712A.S5 + D712A.S6 + D712A.S7 + D712A.S8 + D712A.S9) FROM D1801 "
+                      "INNER JOIN D1800 ON D1800.K_ID = D1801.K_ID WHERE D1801.WL_ID = D712A.WL_ID) "
+                      "WHERE D712A.NOID = %1;\n")
                       .arg(q(c.billNo));
     b.server = server;
     b.local = local;

@@ -99,6 +99,8 @@ bool TMainForm::FormKeyDown(QKeyEvent *e)
         if (key == Qt::Key_D) {
             if (billDateDialog)
                 billDateDialog();
+            else
+                runBillDate();
             return true;
         }
         if (key == Qt::Key_Q) {
@@ -193,6 +195,8 @@ bool TMainForm::FormKeyDown(QKeyEvent *e)
     case Qt::Key_Home:
         if (lockScreen)
             lockScreen();
+        else
+            runLockScreen();
         return true;
     case Qt::Key_End:
         if (!refuseRight(2))

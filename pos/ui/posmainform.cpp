@@ -131,6 +131,7 @@ TMainForm::TMainForm(PosApp &app, QWidget *parent) : QMainWindow(parent), m_app(
     setObjectName(QStringLiteral("MainForm"));
     m_input = std::make_unique<TTillInput>(m_bill, m_app.session(), m_app.global());
     m_actions = std::make_unique<TillActions>();
+    wireInputDialogs();
     m_panelColour = windowsColour(m_app.settings().panelColor, QColor(0x80, 0x80, 0xC0));
     m_highlightColour = windowsColour(m_app.settings().highlightColor, QColor(0xB3, 0xB3, 0xD9));
 
@@ -746,6 +747,8 @@ void TMainForm::idleTick()
         LockTimer->stop();
         if (lockScreen)
             lockScreen();
+        else
+            runLockScreen();
         IdleSeconds = 0;
         LockTimer->start();
         return;

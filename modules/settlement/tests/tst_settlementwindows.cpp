@@ -83,7 +83,9 @@ QStringList rows(const zarvo::Dataset &ds, const QStringList &fields)
 // "NOID open" of the picker's rows, sorted.
 QStringList offered(TReceiptPicker *p)
 {
-    QStringList out = rows(*p->Documents(), {QStringLiteral("NOID"), QStringLiteral("待收款")});
+    // The open amount is the last column (待收款 or 待付款).
+    QStringList out =
+        rows(*p->Documents(), {QStringLiteral("NOID"), p->Documents()->fieldNames().last()});
     out.sort();
     return out;
 }
@@ -105,6 +107,7 @@ private slots:
     void receiptThroughThePicker();
     void receiptChecks();
     void deleteAndMonthlySettlement();
+    void paymentTwin();
     void listFilterTexts();
     void detailReport();
     void summaryReport();
@@ -116,7 +119,7 @@ private:
                                 .arg(QLatin1String(noid)))
             .toDouble();
     }
-    void openList(TReceiptList &list);
+    void openList(TReceiptList &list, int module = 631);
 
     SettlementEnv m_env;
 };
@@ -197,7 +200,7 @@ void TestSettlementWindows::openingBalances()
     QVERIFY(payables.AdoQry_Main()->locate(QStringLiteral("KH_GYS_ID"), QStringLiteral("V1")));
 }
 
-void TestSettlementWindows::openList(TReceiptList &list)
+void TestSettlementWindows::openList(TReceiptList &list, int module)
 {
     zarvo::testutil::whenModalShowing(
         [](QWidget *w) {
@@ -208,7 +211,7 @@ void TestSettlementWindows::openList(TReceiptList &list)
             }
         },
         5000);
-    list.InitForm(record(631));
+    list.InitForm(record(module));
 }
 
 void TestSettlementWindows::receiptThroughThePicker()
@@ -371,6 +374,51 @@ void TestSettlementWindows::deleteAndMonthlySettlement()
                  QStringLiteral("D631"), QStringLiteral("RC1"), QStringLiteral("2026-03-20"),
                  QStringLiteral("C1"), 0, QStringLiteral("200"),
                  {{QStringLiteral("X1"), QStringLiteral("200")}})),
+             QStringLiteral("Y"));
+}
+
+void TestSettlementWindows::paymentTwin()
+{
+    TIW641 list;
+    openList(list, 641);
+    QCOMPARE(list.DBGridEh()->ColumnTitle(QStringLiteral("JY_KM_NAME")), QStringLiteral("付款類型"));
+    TReceiptEntry *e = list.Entry();
+    QStringList seen;
+    QString noid;
+    zarvo::testutil::whenModalShowing(
+        [&](QWidget *) {
+            noid = e->Edit1->text();
+            e->KH_GYS_ID->setText(QStringLiteral("V1"));
+            e->BDATE->SetDate(QDate(2026, 3, 6));
+            zarvo::testutil::whenShowing(e->Picker(), [&] {
+                TReceiptPicker *p = e->Picker();
+                seen << p->windowTitle() << offered(p);
+                p->BTN_INSClick();
+                p->ClickCancel();
+            });
+            emit e->DBGridEh()->CellButtonRequested(QStringLiteral("D8202NOID"));
+            typeCell(e->DBGridEh(), 0, QStringLiteral("MONEY"), QStringLiteral("100"));
+            e->ClickOk();
+            if (e->isVisible()) {
+                m_env.answer = QLatin1Char('n');
+                e->ClickCancel();
+            }
+        },
+        5000);
+    list.Act_AddExecute();
+    // R1 is the supplier's only receipt on account; P1 (a return) is no receipt.
+    QCOMPARE(seen, (QStringList{QStringLiteral("收貨單選擇"), QStringLiteral("R1 400")}));
+    QCOMPARE(e->Picker()->Documents()->fieldNames().last(), QStringLiteral("待付款"));
+    QCOMPARE(m_env.takeShown(), QStringList());
+    QCOMPARE(m_env.scalar(QStringLiteral("SELECT SUMMONEY FROM D8101 WHERE NOID='R1'")).toDouble(),
+             100.0);
+    zarvo::Dataset ds;
+    QVERIFY(opensql(ds, QStringLiteral("643"), QStringLiteral("exec SYS_YF @PARAM=0,@BDATE='2026-03-01',"
+                                                              "@EDATE='2026-03-31'")));
+    QCOMPARE(rows(ds, {QStringLiteral("KH_GYS_ID"), QStringLiteral("A"), QStringLiteral("B"),
+                       QStringLiteral("C"), QStringLiteral("D")}),
+             QStringList{QStringLiteral("V1 0 320 100 220")});
+    QCOMPARE(m_env.run(QStringLiteral("delete from d641 Where NOID='%1'").arg(noid)),
              QStringLiteral("Y"));
 }
 

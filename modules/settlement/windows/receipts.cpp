@@ -524,11 +524,6 @@ void TReceiptEntry::MonthlyLine()
     lines->post();
 }
 
-void TReceiptEntry::Act_SaveExecute()
-{
-    Tfrm_Base_Entry_Body::Act_SaveExecute();
-}
-
 void TReceiptEntry::AllCheck()
 {
     // Whatever key saves it, a monthly settlement keeps only its amount.

@@ -106,7 +106,6 @@ public:
     void AllCheck() override;
     void SaveData() override;
     void SaveHeadData() override;
-    void Act_SaveExecute() override;
     void Act_QuitExecute() override;
 
     void Edit1Exit();

@@ -153,6 +153,16 @@ void TestAnnualReports::ranking()
     report.Act_LocateExecute();
     QCOMPARE(ranks(*ds, "K_ID", "S1", "M1", "K1"), (QStringList{"1 K1 4/365 stock 0"}));
     QVERIFY2(report.CaptionLine().endsWith(QStringLiteral(" 本排行表的數據來源為：總倉")), qPrintable(report.CaptionLine()));
+    zarvo::testutil::whenModalShowing([](QWidget *w) {
+        auto *f = qobject_cast<TF3281F *>(w);
+        marchRanking(f);
+        f->ClickOk();
+    });
+    report.Act_LocateExecute();
+    report.resize(1300, 240);
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY(report.grab().save(zarvo::testutil::UiTestEnv::outputFolder() + QStringLiteral("/ranking_281.png")));
 }
 
 void TestAnnualReports::rankingRefusals()

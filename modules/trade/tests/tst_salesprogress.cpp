@@ -100,6 +100,10 @@ void TestSalesProgress::daysStockAndArrival()
     QCOMPARE(rows(report), (QStringList{"K2: 11=5 stock 13 last 2026-03-02 total 5"}));
     QVERIFY2(report.CaptionLine().startsWith(QStringLiteral(" ●日期:03-01 至 03-31 (31天) ●倉庫:")),
              qPrintable(report.CaptionLine()));
+    report.resize(1300, 260);
+    report.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY(report.grab().save(zarvo::testutil::UiTestEnv::outputFolder() + QStringLiteral("/progress_283.png")));
 }
 
 void TestSalesProgress::rangeLimit()

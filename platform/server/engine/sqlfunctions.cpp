@@ -36,7 +36,8 @@ void adddaysFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, day.addDays(sqlite3_value_int64(argv[1])).toString(Qt::ISODate));
 }
 
-// datepart(kind, datetime): 'hh' the hour 0..23, 'dw' the weekday 1 (Sunday) .. 7 (Saturday) of a
+// datepart(kind, datetime): 'hh' the hour 0..23, 'dw' the weekday 1 (Sunday) .. 7 (Saturday), 'wk'
+// the week of the year (weeks begin on Sunday, 1 January in week 1) of a
 // text "YYYY-MM-DD[ hh:mm:ss]"; NULL for another kind or a text that is no date.
 void datepartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
@@ -55,6 +56,12 @@ void datepartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     }
     if (kind == QLatin1String("dw")) {
         sqlite3_result_int(ctx, day.dayOfWeek() % 7 + 1);
+        return;
+    }
+    if (kind == QLatin1String("wk")) {
+        // Weeks begin on Sunday; the week holding 1 January is week 1.
+        const int jan1 = QDate(day.year(), 1, 1).dayOfWeek() % 7;   // 0 Sunday
+        sqlite3_result_int(ctx, (day.dayOfYear() - 1 + jan1) / 7 + 1);
         return;
     }
     if (kind == QLatin1String("hh")) {
