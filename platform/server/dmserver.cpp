@@ -10,6 +10,7 @@
 // worker pool, so the socket thread never waits for the database.
 
 #include "dmserver.h"
+#include "posupload.h"
 #include "stockbalance.h"
 #include "stockmove.h"
 #include "sysm.h"
@@ -230,6 +231,7 @@ TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Priv
     registerLedgers(*this);
     registerSysCbks(*this);
     registerStockMove(*this);
+    registerPosUpload(*this);
 }
 
 TDmServer::~TDmServer()

@@ -6,7 +6,9 @@
 
 #include <QVector>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zarvo {
 
@@ -28,6 +30,13 @@ struct Move {
     QString noid, bdate;
     double q = 0, money = 0;
     double dj = 0, jc = 0, jm = 0;   // after the movement
+};
+
+// The cost a line gets, applied after the walk.
+struct LineCost {
+    qint64 rowid = 0;
+    double dj = 0;
+    double quantity = 0;   // the line's own quantity total
 };
 
 // SQLite's NOCASE: ASCII letters without regard to case.
@@ -100,13 +109,14 @@ QString recomputeCosts(Engine &engine)
             if (!lineUpdates[i])
                 return error;
         }
-        const auto updateOf = [&](const QString &table) -> Statement * {
+        const auto tableOf = [](const QString &table) -> int {
             for (size_t i = 0; i < kValuedTables.size(); ++i) {
                 if (table == QLatin1String(kValuedTables[i]))
-                    return lineUpdates[i].get();
+                    return int(i);
             }
-            return nullptr;
+            return -1;
         };
+        std::array<std::vector<LineCost>, kValuedTables.size()> pending;
         auto styleUpdate = prepare(QStringLiteral("UPDATE D1800 SET DJ = ?1, MONEY = ?2 WHERE K_ID = ?3"), &error);
         auto negative = prepare(QStringLiteral(
             "INSERT INTO SYS_CBKS_NEG (K_ID, WL_NAME, noid, BDATE, mytype, C, in1, in_mon, ou1, "
@@ -193,16 +203,9 @@ QString recomputeCosts(Engine &engine)
             if (m.jc < 0)
                 wentNegative = true;
             if (m.mytype != 11 && m.mytype != 12) {
-                Statement *update = updateOf(m.table);
-                if (update) {
-                    update->reset();
-                    update->bind(1, m.dj);
-                    update->bind(2, outgoingType(m.mytype) ? -m.q : m.q);
-                    update->bind(3, m.line);
-                    update->next();
-                    if (!update->error().isEmpty())
-                        return update->error();
-                }
+                const int t = tableOf(m.table);
+                if (t >= 0)
+                    pending[size_t(t)].push_back({m.line, m.dj, outgoingType(m.mytype) ? -m.q : m.q});
             }
             walked.append(m);
         }
@@ -210,6 +213,21 @@ QString recomputeCosts(Engine &engine)
             return moves->error();
         if (!finishStyle())
             return failure;
+        // The lines in the order of their tables: each page is written once.
+        for (size_t t = 0; t < kValuedTables.size(); ++t) {
+            std::sort(pending[t].begin(), pending[t].end(),
+                      [](const LineCost &a, const LineCost &b) { return a.rowid < b.rowid; });
+            Statement *update = lineUpdates[t].get();
+            for (const LineCost &c : pending[t]) {
+                update->reset();
+                update->bind(1, c.dj);
+                update->bind(2, c.quantity);
+                update->bind(3, c.rowid);
+                update->next();
+                if (!update->error().isEmpty())
+                    return update->error();
+            }
+        }
         return QStringLiteral("Y");
     });
 }

@@ -12,11 +12,17 @@
 #include "pos/ui/posmainform.h"
 #include "pos/ui/tillactions.h"
 #include "pos/ui/tilldialogs.h"
+#include "pos/ui/billviews.h"
+#include "pos/ui/gridsettings.h"
+#include "pos/core/poslog.h"
+#include "common/cp950.h"
 #include "platform/kemo/globals.h"
 #include "platform/kemo/utils.h"
 #include "platform/server/engine/password.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -79,12 +85,16 @@ private slots:
     void lockScreen();
     void choiceDialogs();
     void paymentDialog();
+    void billLookupAndSalesDetails();
+    void deleteOfflineBill();
+    void gridSettingsAndSkins();
     void cleanupTestCase();
 
 private:
     void type(const QString &text);
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier);
     void start();
+    QString remote(const QString &sql);
     std::unique_ptr<PosFolder> m_folder;
     std::unique_ptr<PosApp> m_app;
     std::unique_ptr<TMainForm> m_main;
@@ -149,6 +159,17 @@ void TestPosScreen::start()
     m_main->setActions(std::make_unique<RecordingActions>(&m_calls));
     m_main->resize(1024, 768);
     m_main->show();
+}
+
+QString TestPosScreen::remote(const QString &sql)
+{
+    auto engine = makeSqliteEngine();
+    QString e;
+    if (!engine->open(m_folder->file(QStringLiteral("data/CL.db")), &e))
+        return e;
+    const QString answer = engine->runBatch(sql);
+    engine->close();
+    return answer;
 }
 
 void TestPosScreen::cleanupTestCase()
@@ -597,6 +618,157 @@ void TestPosScreen::paymentDialog()
     setSystemLocale(std::nullopt);
     QCOMPARE(m_main->LABZ[4]->text(), QStringLiteral("E P S   75.00"));
     key(Qt::Key_Space);
+}
+
+void TestPosScreen::billLookupAndSalesDetails()
+{
+    // 25 more bills of this terminal: the look-up lists the ten highest in ascending order.
+    QString sql;
+    for (int i = 1; i <= 25; ++i)
+        sql += QStringLiteral("INSERT INTO D712 (NOID, CK_ID, ZD_ID, BDATE, USER_ID, S1) VALUES ('1012%1', '02', '101', "
+                              "'2001-01-01 10:00:00', '01', %2);")
+                   .arg(i, 7, 10, QLatin1Char('0'))
+                   .arg(i);
+    QCOMPARE(remote(sql), QStringLiteral("Y"));
+    TS006 lookup(m_app->global(), m_app->session());
+    lookup.LoadRecentBills(QString(), QStringLiteral("101"));
+    QCOMPARE(lookup.Grid->model()->rowCount(), 10);
+    QCOMPARE(lookup.Grid->model()->index(0, 0).data().toString(), QStringLiteral("10120000016"));
+    QCOMPARE(lookup.Grid->model()->index(9, 0).data().toString(), QStringLiteral("10120000025"));
+    QVERIFY(!lookup.Lbl_Delete->isVisible());
+    lookup.Grid->selectRow(3);
+    QCOMPARE(lookup.chosenBill(), QStringLiteral("10120000019"));
+
+    // Today's lines of this terminal: the return in cyan, the rebate line, one bill.
+    TS007 details(m_app->global(), QStringLiteral("01"));
+    details.LoadSalesDetails(QStringLiteral("101"));
+    QCOMPARE(details.rows().rowCount(), 3);
+    QCOMPARE(details.billCount(), 1);
+    QVERIFY(details.Lbl_Footer->text().startsWith(QStringLiteral("單數: 1")));
+    auto *model = details.Grid->model();
+    int ret = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+        if (details.rows().value(r, QStringLiteral("SL")).toInt() < 0)
+            ret = r;
+    QVERIFY(ret >= 0);
+    QCOMPARE(model->index(ret, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0x80, 0xFF, 0xFF));
+    details.resize(1000, 400);
+    savePicture(details, QStringLiteral("pos_sales_details.png"));
+    // The search text is a quoted literal with its wildcards escaped.
+    details.Edt_Search->setText(QStringLiteral("%"));
+    details.applyPeriod(QStringLiteral("今天"));
+    QCOMPARE(details.rows().rowCount(), 0);
+    details.Edt_Search->setText(QStringLiteral("V1"));
+    details.applyPeriod(QStringLiteral("今天"));
+    QCOMPARE(details.rows().rowCount(), 3);
+    details.applyPeriod(QStringLiteral("昨天"));
+    QCOMPARE(details.rows().rowCount(), 0);
+    // The periods; "上月" in January is December of the year before.
+    using P = QPair<QDate, QDate>;
+    QCOMPARE(TS007::periodOf(QStringLiteral("上月"), QDate(2027, 1, 15)), P(QDate(2026, 12, 1), QDate(2027, 1, 1)));
+    QCOMPARE(TS007::periodOf(QStringLiteral("當月"), QDate(2027, 1, 15)), P(QDate(2027, 1, 1), QDate(2027, 1, 16)));
+    QCOMPARE(TS007::periodOf(QStringLiteral("昨天"), QDate(2027, 3, 1)), P(QDate(2027, 2, 28), QDate(2027, 3, 1)));
+    QCOMPARE(TS007::periodOf(QStringLiteral("本班"), QDate(2027, 3, 1)), P(QDate(2027, 3, 1), QDate(2027, 3, 2)));
+    QVERIFY(details.detailsSql(QStringLiteral("本班"), QString()).contains(QStringLiteral("(d712.user_id='01')")));
+}
+
+void TestPosScreen::deleteOfflineBill()
+{
+    QString e;
+    QVERIFY(m_app->global().store().runAtomic(
+        QStringLiteral("DELETE FROM D712; DELETE FROM D712A;"
+                       "INSERT INTO D712 (NOID, ZD_ID, BDATE, S1) VALUES ('10190000001', '101', '2001-01-01', 5),"
+                       "('10190000002', '101', '2001-01-02', 6);"
+                       "INSERT INTO D712A (NOID, WL_ID, S0) VALUES ('10190000002', 'A10001', 1), ('10190000002', 'B20002', 1);"),
+        &e));
+    ftj() = 1;
+    auto count = [&](const char *table) {
+        ResultSet r;
+        m_app->global().store().run(QStringLiteral("SELECT count(*) FROM %1 WHERE NOID='10190000002'").arg(QLatin1String(table)),
+                                    &r, nullptr);
+        return r.rows.at(0).at(0).toInt();
+    };
+    TS006 lookup(m_app->global(), m_app->session());
+    lookup.show();
+    lookup.LoadRecentBills(QString(), QStringLiteral("101"));
+    QVERIFY(lookup.Lbl_Delete->isVisible());
+    QCOMPARE(lookup.Grid->model()->rowCount(), 2);
+    lookup.Grid->selectRow(1);
+    // Without the store right: refused, nothing asked.
+    m_app->session().rights = QStringLiteral("11111111111111110");
+    messages().clear();
+    QTest::keyClick(lookup.Grid, Qt::Key_Delete);
+    QCOMPARE(lastMessage(), QStringLiteral("您無權使用該功能!"));
+    QCOMPARE(count("D712A"), 2);
+    // "No" keeps it; "Y" takes the bill and its lines out of the store, and logs it.
+    m_app->session().rights = kAllRights;
+    nextAnswer() = QLatin1Char('n');
+    QTest::keyClick(lookup.Grid, Qt::Key_Delete);
+    QCOMPARE(count("D712"), 1);
+    QCOMPARE(lookup.Grid->model()->rowCount(), 2);
+    nextAnswer() = QLatin1Char('y');
+    QTest::keyClick(lookup.Grid, Qt::Key_Delete);
+    QCOMPARE(count("D712"), 0);
+    QCOMPARE(count("D712A"), 0);
+    QCOMPARE(lookup.Grid->model()->rowCount(), 1);
+    QFile log(posLogPath(m_folder->home()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(fromCp950(log.readAll()).contains(QStringLiteral("10190000002")));
+    ftj() = 0;
+}
+
+void TestPosScreen::gridSettingsAndSkins()
+{
+    // A screen above 1024 pixels without the section: the third preset.
+    AutoConfigureGrid(m_main->DBGridEh, 1280);
+    QCOMPARE(m_main->DBGridEh->columnWidth(1), 123);
+    QCOMPARE(m_main->DBGridEh->font().pointSize(), 12);
+    TS008 settings;
+    settings.PrepareGridSettings(m_main->DBGridEh, m_main->Edi_col);
+    settings.choosePreset(0);
+    QCOMPARE(m_main->DBGridEh->columnWidth(13), 31);
+    QCOMPARE(settings.Widths[1]->value(), 75);
+    settings.Widths[2]->setValue(90);
+    QCOMPARE(m_main->DBGridEh->columnWidth(2), 90);
+    settings.Chk_HideTM->setChecked(true);
+    QVERIFY(m_main->DBGridEh->isColumnHidden(1));
+    QVERIFY(!settings.Widths[1]->isEnabled());
+    // Written at close, read at the next start.
+    const QString file = settingsPath(m_folder->home());
+    writeGridSettings(file, m_main->DBGridEh);
+    QTableView other;
+    BillGridModel model(m_main->bill());
+    other.setModel(&model);
+    readGridSettings(file, &other, 1280);
+    QCOMPARE(other.columnWidth(2), 90);
+    QVERIFY(other.isColumnHidden(1));
+    QCOMPARE(other.font().pointSize(), 9);
+    settings.Chk_HideTM->setChecked(false);
+    // A pair chosen in black-and-white is not applied.
+    key(Qt::Key_ScrollLock);
+    const QColor before = m_main->panelColour();
+    settings.choosePair(2);
+    QCOMPARE(m_main->panelColour(), before);
+    key(Qt::Key_ScrollLock);
+    settings.choosePair(2);
+    QCOMPARE(m_main->panelColour(), TS008::pairBackground(2));
+    QCOMPARE(m_main->highlightColour(), TS008::pairText(2));
+    settings.choosePair(0);
+
+    // Skins: F12 goes to the next one and wraps; the index is kept in the second settings file.
+    QDir(m_folder->home()).mkpath(QStringLiteral("skin"));
+    for (const char *name : {"a.qss", "b.qss"}) {
+        QFile f(QDir(m_folder->home()).filePath(QStringLiteral("skin/") + QLatin1String(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("QWidget#Pnl_top { background: #") + (name[0] == 'a' ? "112233" : "445566") + "; }");
+    }
+    key(Qt::Key_F12);
+    const QString second = secondIniPath(m_folder->home(), m_app->settings().iniFileName);
+    QCOMPARE(IniFile(second).readInteger(QStringLiteral("POS"), QStringLiteral("skinlistindex"), -1), 1);
+    QVERIFY(m_main->Pnl_top->styleSheet().contains(QStringLiteral("445566")));
+    key(Qt::Key_F12);
+    QCOMPARE(IniFile(second).readInteger(QStringLiteral("POS"), QStringLiteral("skinlistindex"), -1), 0);
+    QVERIFY(m_main->Pnl_top->styleSheet().contains(QStringLiteral("112233")));
 }
 
 QTEST_MAIN(TestPosScreen)

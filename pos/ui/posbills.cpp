@@ -4,6 +4,8 @@
 
 #include "posmainform.h"
 
+#include "billviews.h"
+#include "gridsettings.h"
 #include "tilldialogs.h"
 #include "tillactions.h"
 
@@ -15,8 +17,13 @@
 #include "platform/kemo/dataaccess.h"
 #include "platform/kemo/globals.h"
 #include "platform/server/engine/password.h"
+#include "common/inifile.h"
+#include "modules/retail/member/tf3701_1.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -24,8 +31,6 @@
 namespace zarvo::pos {
 
 namespace {
-
-const QString kNotBuilt = QStringLiteral("該功能尚未提供!");
 
 QString slotOf(const QString &prefix)
 {
@@ -154,13 +159,17 @@ void TMainForm::findBill()
         return;
     }
     m_bill.redemptionAmount = Decimal();
-    const QString noid = chooseBill ? chooseBill(m_app.session().terminalId) : QString();
-    if (noid.isEmpty()) {
-        if (!chooseBill)
-            setHelp(kNotBuilt);
-        return;
+    QString noid;
+    if (chooseBill) {
+        noid = chooseBill(m_app.session().terminalId);
+    } else {
+        TS006 dialog(m_app.global(), m_app.session(), this);
+        dialog.LoadRecentBills(QString(), m_app.session().terminalId);
+        if (execDialog(dialog) == QDialog::Accepted)
+            noid = dialog.chosenBill();
     }
-    showOldBill(noid);
+    if (!noid.isEmpty())
+        showOldBill(noid);
 }
 
 void TMainForm::lastBill()
@@ -181,13 +190,7 @@ void TMainForm::lastBill()
     showOldBill(noid);
 }
 
-void TMainForm::todaysSales() { setHelp(kNotBuilt); }
 
-void TMainForm::nextSkin()
-{
-    if (!colourLayout())
-        setHelp(QStringLiteral("黑白風格不能進行主題切換!請先切換成彩色方式"));
-}
 
 void TMainForm::holdOrRecall()
 {
@@ -315,6 +318,89 @@ void TMainForm::wireInputDialogs()
             return std::nullopt;
         return RedemptionOption{dialog.optionPoints(), dialog.optionCash()};
     };
+    m_input->newMember = [this] {
+        TF3701_1 editor(this);
+        editor.SetStatus(nullptr);
+        execDialog(editor);
+        return editor.CardResult;
+    };
+}
+
+void TMainForm::todaysSales()
+{
+    const QDate day = zarvo::today();
+    Dataset summary;
+    m_app.global().OpenDualSql(
+        summary,
+        QStringLiteral("SELECT MAX(BDATE) AS DATE1, MIN(BDATE) AS DATE2, COUNT(*) AS ACOUNT, SUM(S1)AS S1, SUM(S2) AS "
+                       "S2, SUM(S3) AS S3, SUM(S4) AS S4, SUM(S5) AS S5, SUM(S6) AS S6, SUM(S7) AS S7 FROM D712 WHERE "
+                       "(BDATE >= %1) AND (BDATE < %2) AND (ZD_ID = %3) AND  (USER_ID = %4)")
+            .arg(quoted(day.toString(Qt::ISODate)), quoted(day.addDays(1).toString(Qt::ISODate)),
+                 quoted(m_app.session().terminalId), quoted(G_UserId().get())),
+        TFrm_Sys_Global::isOffline());
+    TS007 dialog(m_app.global(), G_UserId().get(), this);
+    dialog.LoadSalesDetails(m_app.session().terminalId);
+    execDialog(dialog);
+}
+
+QStringList TMainForm::skinFiles() const
+{
+    QDir dir(QDir(m_app.programFolder()).filePath(QStringLiteral("skin")));
+    return dir.entryList({QStringLiteral("*.qss")}, QDir::Files, QDir::Name);
+}
+
+void TMainForm::applySkin(int index)
+{
+    const QStringList skins = skinFiles();
+    if (skins.isEmpty())
+        return;
+    m_skinIndex = index % skins.size();
+    QFile file(QDir(m_app.programFolder()).filePath(QStringLiteral("skin/") + skins.at(m_skinIndex)));
+    m_skin = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    Pnl_top->setStyleSheet(m_skin);
+    Pnl_bom->setStyleSheet(m_skin);
+    for (QDialog *d : findChildren<QDialog *>())
+        if (d->isVisible())
+            d->setStyleSheet(m_skin);
+}
+
+void TMainForm::nextSkin()
+{
+    if (!colourLayout()) {
+        setHelp(QStringLiteral("黑白風格不能進行主題切換!請先切換成彩色方式"));
+        return;
+    }
+    const QStringList skins = skinFiles();
+    if (skins.isEmpty())
+        return;
+    const int next = (m_skinIndex + 1) % skins.size();
+    IniFile(secondIniPath(m_app.programFolder(), m_app.settings().iniFileName))
+        .writeInteger(QStringLiteral("POS"), QStringLiteral("skinlistindex"), next);
+    applySkin(next);
+}
+
+void TMainForm::startCalculator()
+{
+    // A configured calculator, started once and never through a shell.
+    if (m_calculator && m_calculator->state() != QProcess::NotRunning)
+        return;
+    const QString program = IniFile(settingsPath(m_app.programFolder())).readString(QStringLiteral("POS"), QStringLiteral("CALC"), QString());
+    if (program.trimmed().isEmpty()) {
+        setHelp(QStringLiteral("未設定計算器程序!"));
+        return;
+    }
+    if (!m_calculator)
+        m_calculator = new QProcess(this);
+    m_calculator->setProgram(program.trimmed());
+    m_calculator->setArguments({});
+    m_calculator->start();
+}
+
+void TMainForm::runGridSettings()
+{
+    TS008 dialog(this);
+    dialog.PrepareGridSettings(DBGridEh, Edi_col);
+    execDialog(dialog);
 }
 
 } // namespace zarvo::pos

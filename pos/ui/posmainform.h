@@ -16,6 +16,8 @@
 class QDialog;
 class QFrame;
 class QLabel;
+class QProcess;
+class QSystemTrayIcon;
 class QLineEdit;
 class QTableView;
 class QTextEdit;
@@ -157,6 +159,12 @@ public:
     void runBillDate();
     bool checkLockPassword(const QString &md5);
     bool billDateFollowsClock() const { return m_billDateFollowsClock; }
+    void runGridSettings();   // Pause, a click on the shop logo
+    void startCalculator();   // Ctrl+H
+    QStringList skinFiles() const;
+    void applySkin(int index);
+    int skinIndex() const { return m_skinIndex; }
+    void trayDoubleClick();
 
     // The reload of a saved bill: its goods lines and the pseudo-goods lines, 31 columns each.
     static QString BuildBillReloadSql(const QString &noid);
@@ -187,6 +195,7 @@ private:
     void deleteLine();
     bool refuseRight(int right);
     void wireInputDialogs();
+    void setUpTrayAndHotKey();
 
     PosApp &m_app;
     TPosBill m_bill;
@@ -199,6 +208,10 @@ private:
     bool m_practice = false;
     bool m_inKey = false;
     bool m_billDateFollowsClock = true;
+    int m_skinIndex = 0;
+    QString m_skin;
+    QProcess *m_calculator = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
     bool m_closed = false;
 };
 

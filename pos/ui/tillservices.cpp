@@ -5,6 +5,7 @@
 #include "ts010.h"
 
 #include "pos/core/posapp.h"
+#include "pos/core/sync.h"
 #include "pos/core/sysglobal.h"
 
 #include "common/dispinfo.h"
@@ -205,6 +206,37 @@ QString TillServices::handOver(TMainForm &screen)
     }
     if (r == TShift::NotHandedOver)
         screen.Lbl_Shift->setText(m_shift->onShift ? m_shift->shiftCaption : QString());
+    return {};
+}
+
+QString TillServices::synchronise(TMainForm &screen)
+{
+    // The pass without its dialog for now: the result texts in a message.
+    TSyncPass pass(m_app.global(), m_app.programFolder());
+    pass.warehouse = m_app.session().warehouseId;
+    pass.terminal = m_app.session().terminalId;
+    pass.keepDaysShifts = m_app.settings().keepDaysHandOver;
+    pass.keepDaysBills = m_app.settings().keepDaysBills;
+    screen.savingBusy = true;
+    const SyncResult r = pass.RunSync();
+    screen.savingBusy = false;
+    QString text;
+    if (r.code == SyncResult::DownloadFailed)
+        text = QStringLiteral("與服務器同步數據錯誤!您將不能使用離線系統!");
+    else if (r.code == SyncResult::UploadFailed)
+        text = QStringLiteral("離線數據上傳錯誤!\r\n") + r.error;
+    else
+        text = QStringLiteral("成功與服務器同步數據!") + r.summary;
+    if (!r.setAside.isEmpty())
+        text += QStringLiteral("\r\n未能上傳的單據:\r\n") + r.setAside.join(QStringLiteral("\r\n"));
+    if (r.code != SyncResult::UploadFailed)
+        m_numbers.raiseFromServer();
+    m_numbers.raiseFromLocal();
+    screen.showBillNumber(m_numbers.billNo());
+    if (showMessage)
+        showMessage(text, 5);
+    else
+        DISPINFO(text, 5);
     return {};
 }
 

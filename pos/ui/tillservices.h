@@ -41,6 +41,7 @@ public:
     QString settle(TMainForm &screen) override;
     QString topUp(TMainForm &screen) override;
     QString handOver(TMainForm &screen) override;
+    QString synchronise(TMainForm &screen) override;
 
     // The payment dialog (the screen's TS001 once there): false when cancelled.
     std::function<bool(TPaymentModel &)> runPayment;

@@ -196,9 +196,9 @@ QString analysisCall(const AnalysisChoice &c)
                + QStringLiteral(",@param2='wl_id',@param3='ck_name',@param4='kc',@selectstr=")
                + lit(QStringLiteral(",D1800.WL_NAME,D1800.DW_NAME "))
                + QStringLiteral(",@innerstr=")
-               + lit(QStringLiteral(" JOIN (  SELECT D1801.K_ID,NULL AS BDATE, SUM(M.K0+M.K1+M.K2+M.K3+M.K4+M.K5+M.K6+"
-                                    " M.K7+M.K8+M.K9) as KC FROM D1802 M JOIN D1801 on M.WL_ID = D1801.WL_ID "
-                                    " GROUP BY D1801.K_ID) C on C.K_ID = D.WL_ID INNER JOIN D1800 ON D1800.K_ID=C.K_ID "
+               // The styles that have stock rows, as the stock part's join keeps them; its sum is not shown.
+               + lit(QStringLiteral(" INNER JOIN D1800 ON D1800.K_ID=D.WL_ID WHERE EXISTS (SELECT 1 FROM D1801 "
+                                    "JOIN D1802 M ON M.WL_ID = D1801.WL_ID WHERE D1801.K_ID = D.WL_ID) "
                                     "ORDER BY D1800.K_ID "));
     }
     const bool chosen[] = {c.warehouse, c.brand, c.category, c.colour, c.salesperson};

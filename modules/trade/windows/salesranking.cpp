@@ -36,8 +36,9 @@ QString list(const char *name, const char *key, const QString &others, bool unso
         rows += QStringLiteral(" UNION ALL SELECT O.KEY, 0, 0, 1 FROM (%1) O WHERE O.KEY NOT IN "
                                "(SELECT %2 FROM T WHERE %2 IS NOT NULL)")
                     .arg(others, QLatin1String(key));
-    return QStringLiteral("%1 AS (SELECT R.KEY, R.S, R.M, (SELECT SUM(SK.Q) FROM SK WHERE SK.%2 = R.KEY) AS KC, "
-                          "ROW_NUMBER() OVER (ORDER BY R.U, R.S DESC, R.KEY) AS ID FROM (%3) R)")
+    return QStringLiteral("%1 AS (SELECT R.KEY, R.S, R.M, Q.KC, ROW_NUMBER() OVER (ORDER BY R.U, R.S DESC, R.KEY) "
+                          "AS ID FROM (%3) R LEFT JOIN (SELECT %2 AS KEY, SUM(Q) AS KC FROM SK GROUP BY %2) Q "
+                          "ON Q.KEY = R.KEY)")
         .arg(QLatin1String(name), QLatin1String(key), rows);
 }
 
@@ -89,9 +90,10 @@ QString rankingSql(const RankingChoice &c)
     }
     QStringList with;
     with << QStringLiteral("TCK AS (") + tck + QLatin1Char(')');
-    with << QStringLiteral("T AS (") + lines.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
+    // The lines and the stock rows are read once, whatever the lists read from them.
+    with << QStringLiteral("T AS MATERIALIZED (") + lines.join(QStringLiteral(" UNION ALL ")) + QLatin1Char(')');
     with << QStringLiteral(
-        "SK AS (SELECT K.CK_ID AS CK_ID, W.K_ID AS K_ID, S.CLASS_ID AS CLASS_ID, P.PP_NAME AS PP, W.COL_ID AS COL_ID, "
+        "SK AS MATERIALIZED (SELECT K.CK_ID AS CK_ID, W.K_ID AS K_ID, S.CLASS_ID AS CLASS_ID, P.PP_NAME AS PP, W.COL_ID AS COL_ID, "
         "(K.K0+K.K1+K.K2+K.K3+K.K4+K.K5+K.K6+K.K7+K.K8+K.K9) AS Q FROM D1802 K JOIN D1801 W ON W.WL_ID = K.WL_ID "
         "JOIN D1800 S ON S.K_ID = W.K_ID LEFT JOIN D1009 P ON P.PP_ID = S.PP_ID WHERE K.CK_ID IN (SELECT CK_ID FROM TCK))");
     with << QStringLiteral("KC AS (SELECT K_ID, SUM(Q) AS KC FROM SK GROUP BY K_ID)");

@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -166,10 +167,12 @@ private:
     bool runText(const QByteArray &utf8, ResultSet *rows, QString *error);
     bool runStatement(sqlite3_stmt *st, ResultSet *rows, QString *error);
     sqlite3_stmt *shapeStatement(const QByteArray &shape);
-    static void bindValues(sqlite3_stmt *st, const QVector<QVariant> &values, int offset);
+    sqlite3_stmt *shapeStatement(const QByteArray &key, const QByteArray &shape);
+    static void bindValues(sqlite3_stmt *st, const std::vector<sqlite::SqlValue> &values,
+                           int offset);
+    sqlite3_stmt *rowsStatement(const QByteArray &shape, int valuesPerRow, size_t rows);
     bool runRows(const sqlite::ParameterizedInsert &first,
-                 const std::vector<sqlite::ParameterizedInsert> &following, sqlite3_stmt *single,
-                 QString *error);
+                 const std::vector<sqlite::ParameterizedInsert> &following, QString *error);
     bool stockCheck(QString *error);
     QString errorText(int rc);
     QString translateUnique(const QString &message);
@@ -278,7 +281,14 @@ void SqliteEngine::clearCache()
 
 sqlite3_stmt *SqliteEngine::shapeStatement(const QByteArray &shape)
 {
-    auto it = m_shapes.constFind(shape);
+    return shapeStatement(shape, shape);
+}
+
+// Prepared once and kept under `key`; a full cache is emptied first, so a statement from an
+// earlier call may be gone: fetch it again rather than hold it.
+sqlite3_stmt *SqliteEngine::shapeStatement(const QByteArray &key, const QByteArray &shape)
+{
+    auto it = m_shapes.constFind(key);
     if (it != m_shapes.constEnd())
         return it.value();
     sqlite3_stmt *st = nullptr;
@@ -296,7 +306,7 @@ sqlite3_stmt *SqliteEngine::shapeStatement(const QByteArray &shape)
             sqlite3_finalize(old);
         m_shapes.clear();
     }
-    m_shapes.insert(shape, st);
+    m_shapes.insert(key, st);
     return st;
 }
 
@@ -473,24 +483,27 @@ bool SqliteEngine::runStatement(sqlite3_stmt *st, ResultSet *rows, QString *erro
     return true;
 }
 
-void SqliteEngine::bindValues(sqlite3_stmt *st, const QVector<QVariant> &values, int offset)
+void SqliteEngine::bindValues(sqlite3_stmt *st, const std::vector<sqlite::SqlValue> &values,
+                              int offset)
 {
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values.at(i);
-        const int n = offset + i + 1;
-        if (!v.isValid()) {
+    using Kind = sqlite::SqlValue::Kind;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const sqlite::SqlValue &v = values[i];
+        const int n = offset + int(i) + 1;
+        switch (v.kind) {
+        case Kind::Null:
             sqlite3_bind_null(st, n);
-        } else if (v.typeId() == QMetaType::LongLong) {
-            sqlite3_bind_int64(st, n, v.toLongLong());
-        } else if (v.typeId() == QMetaType::Double) {
-            sqlite3_bind_double(st, n, v.toDouble());
-        } else if (v.typeId() == QMetaType::QByteArray) {
+            break;
+        case Kind::Integer:
+            sqlite3_bind_int64(st, n, v.integer);
+            break;
+        case Kind::Real:
+            sqlite3_bind_double(st, n, v.real);
+            break;
+        case Kind::Text:
             // The text stays with the caller until the bindings are cleared.
-            const auto *text = static_cast<const QByteArray *>(v.constData());
-            sqlite3_bind_text(st, n, text->constData(), int(text->size()), SQLITE_STATIC);
-        } else {
-            const QByteArray text = v.toByteArray();
-            sqlite3_bind_text(st, n, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, n, v.text, v.size, SQLITE_STATIC);
+            break;
         }
     }
 }
@@ -500,28 +513,41 @@ QByteArray rowsShape(const QByteArray &shape, int valuesPerRow, size_t rows)
 {
     const qsizetype at = shape.indexOf(" VALUES (");
     QByteArray out = shape.left(at + 8);
-    out.reserve(out.size() + qsizetype(rows) * valuesPerRow * 5);
+    out.reserve(out.size() + qsizetype(rows) * valuesPerRow * 6);
     int n = 0;
+    char digits[16];
     for (size_t r = 0; r < rows; ++r) {
         out += r ? ",(" : "(";
         for (int i = 0; i < valuesPerRow; ++i) {
             if (i)
                 out += ',';
-            out += '?';
-            out += QByteArray::number(++n);
+            const int len = std::snprintf(digits, sizeof digits, "?%d", ++n);
+            out.append(digits, len);
         }
         out += ')';
     }
     return out;
 }
 
+// The statement of `rows` rows of a shape, prepared once: kept under the shape and the row count.
+sqlite3_stmt *SqliteEngine::rowsStatement(const QByteArray &shape, int valuesPerRow, size_t rows)
+{
+    QByteArray key = shape;
+    key += '#';
+    key += QByteArray::number(qulonglong(rows));
+    auto it = m_shapes.constFind(key);
+    if (it != m_shapes.constEnd())
+        return it.value();
+    return shapeStatement(key, rowsShape(shape, valuesPerRow, rows));
+}
+
 bool SqliteEngine::runRows(const sqlite::ParameterizedInsert &first,
                            const std::vector<sqlite::ParameterizedInsert> &following,
-                           sqlite3_stmt *single, QString *error)
+                           QString *error)
 {
     const size_t total = following.size() + 1;
     const int perRow = int(first.values.size());
-    const auto valuesOf = [&](size_t i) -> const QVector<QVariant> & {
+    const auto valuesOf = [&](size_t i) -> const std::vector<sqlite::SqlValue> & {
         return i == 0 ? first.values : following[i - 1].values;
     };
     size_t done = 0;
@@ -533,10 +559,15 @@ bool SqliteEngine::runRows(const sqlite::ParameterizedInsert &first,
                 break;
             }
         }
-        sqlite3_stmt *st = rows > 1 ? shapeStatement(rowsShape(first.shape, perRow, rows)) : nullptr;
+        sqlite3_stmt *st = rows > 1 ? rowsStatement(first.shape, perRow, rows) : nullptr;
         if (!st) {
             rows = 1;
-            st = single;
+            st = shapeStatement(first.shape);
+        }
+        if (!st) {
+            if (error)
+                *error = errorText(sqlite3_errcode(m_db));
+            return false;
         }
         for (size_t r = 0; r < rows; ++r)
             bindValues(st, valuesOf(done + r), int(r) * perRow);
@@ -577,6 +608,7 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
             const char *next = insert.end;
             while (following.size() + 1 < kRowsPerInsert[0]) {
                 sqlite::ParameterizedInsert row;
+                row.shape = insert.shape;   // shared, and kept when the shape is the same
                 if (!sqlite::parameterizeInsert(next, end, &row) || row.shape != insert.shape)
                     break;
                 next = row.end;
@@ -584,7 +616,7 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
             }
             first = false;
             tail = next;
-            if (!runRows(insert, following, shaped, error)) {
+            if (!runRows(insert, following, error)) {
                 m_guard = false;
                 return false;
             }
