@@ -4,6 +4,7 @@
 #include "platform/server/engine.h"
 #include "platform/server/engine/costfunction.h"
 
+#include <QHash>
 #include <QVector>
 
 #include <algorithm>
@@ -25,7 +26,6 @@ DataReply refused(const QString &text)
 // One movement of the style being walked.
 struct Move {
     int mytype = 0;
-    QString table;
     qint64 line = 0;
     QString noid, bdate;
     double q = 0, money = 0;
@@ -54,6 +54,17 @@ bool sameCode(const QString &a, const QString &b)
             return false;
     }
     return true;
+}
+
+// A code as NOCASE compares it: ASCII letters in upper case.
+QString codeKey(const QString &code)
+{
+    QString k = code;
+    for (QChar &c : k) {
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(char16_t(c.unicode() - 32));
+    }
+    return k;
 }
 
 // The line tables whose lines take the running average (receipts keep their prices).
@@ -91,12 +102,21 @@ QString recomputeCosts(Engine &engine)
         clear->next();
         if (!clear->error().isEmpty())
             return clear->error();
-        // Every movement in the order of the recomputation, with its style's opening figures.
+        // Each style's opening figures, then every movement in the order of the recomputation.
+        QHash<QString, std::pair<double, double>> opening;
+        {
+            auto open = prepare(QStringLiteral(
+                "SELECT W.K_ID, sum(K.BEGIN_SL), sum(K.BEGIN_MONEY) FROM D1802 K INNER JOIN D1801 W "
+                "ON W.WL_ID = K.WL_ID GROUP BY W.K_ID"), &error);
+            if (!open)
+                return error;
+            while (open->next())
+                opening.insert(codeKey(open->text(0)), {open->real(1), open->real(2)});
+            if (!open->error().isEmpty())
+                return open->error();
+        }
         auto moves = prepare(QStringLiteral(
-            "SELECT V.K_ID, V.mytype, V.TB, V.LINE, V.NOID, V.BDATE, V.Q, V.MONEY, "
-            "coalesce(B.BK, 0), coalesce(B.BM, 0) "
-            "FROM V_MOVE V LEFT JOIN (SELECT W.K_ID, sum(K.BEGIN_SL) AS BK, sum(K.BEGIN_MONEY) AS BM "
-            "FROM D1802 K INNER JOIN D1801 W ON W.WL_ID = K.WL_ID GROUP BY W.K_ID) B ON B.K_ID = V.K_ID "
+            "SELECT V.K_ID, V.mytype, V.LINE, V.NOID, V.BDATE, V.Q, V.MONEY FROM V_MOVE V "
             "ORDER BY V.K_ID, V.BDATE, CASE WHEN V.Q > 0 THEN 0 ELSE 1 END, V.NOID, V.mytype, V.LINE"),
             &error);
         if (!moves)
@@ -109,12 +129,18 @@ QString recomputeCosts(Engine &engine)
             if (!lineUpdates[i])
                 return error;
         }
-        const auto tableOf = [](const QString &table) -> int {
-            for (size_t i = 0; i < kValuedTables.size(); ++i) {
-                if (table == QLatin1String(kValuedTables[i]))
-                    return int(i);
+        // The line table of a movement type (kValuedTables).
+        const auto tableOf = [](int mytype) -> int {
+            switch (mytype) {
+            case 55: return 0;
+            case 54: return 1;
+            case 14: return 2;
+            case 13: return 3;
+            case 60:
+            case 20: return 4;
+            case 53: return 5;
+            default: return -1;
             }
-            return -1;
         };
         std::array<std::vector<LineCost>, kValuedTables.size()> pending;
         auto styleUpdate = prepare(QStringLiteral("UPDATE D1800 SET DJ = ?1, MONEY = ?2 WHERE K_ID = ?3"), &error);
@@ -185,16 +211,16 @@ QString recomputeCosts(Engine &engine)
                 if (!finishStyle())
                     return failure;
                 style = k;
-                cost.start(moves->real(8), moves->real(9));
+                const auto open = opening.value(codeKey(k), {0.0, 0.0});
+                cost.start(open.first, open.second);
             }
             Move m;
             m.mytype = int(moves->integer(1));
-            m.table = moves->text(2);
-            m.line = moves->integer(3);
-            m.noid = moves->text(4);
-            m.bdate = moves->text(5);
-            m.q = moves->real(6);
-            m.money = moves->real(7);
+            m.line = moves->integer(2);
+            m.noid = moves->text(3);
+            m.bdate = moves->text(4);
+            m.q = moves->real(5);
+            m.money = moves->real(6);
             const int kind = m.mytype == 11 ? 0 : (m.mytype == 53 || m.mytype == 12) ? 2 : 1;
             cost.step(kind, m.q, m.money);
             m.dj = cost.dj;
@@ -203,7 +229,7 @@ QString recomputeCosts(Engine &engine)
             if (m.jc < 0)
                 wentNegative = true;
             if (m.mytype != 11 && m.mytype != 12) {
-                const int t = tableOf(m.table);
+                const int t = tableOf(m.mytype);
                 if (t >= 0)
                     pending[size_t(t)].push_back({m.line, m.dj, outgoingType(m.mytype) ? -m.q : m.q});
             }

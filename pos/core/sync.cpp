@@ -383,6 +383,12 @@ bool TSyncPass::download(SyncResult &r)
     return true;
 }
 
+bool TSyncPass::hasLocalCopy()
+{
+    Dataset ds;
+    return m_global.openLocal(ds, QStringLiteral("SELECT * FROM sys_co")) && ds.rowCount() > 0;
+}
+
 SyncResult TSyncPass::RunSync()
 {
     SyncResult r;

@@ -37,6 +37,9 @@ public:
     bool upload(SyncResult &r);
     bool download(SyncResult &r);
 
+    // The local store holds company parameters (a pass succeeded once).
+    bool hasLocalCopy();
+
     // The server form of a local bill (exposed for the tests).
     QString billBatch(const QString &noid, QString *fingerprint = nullptr);
 

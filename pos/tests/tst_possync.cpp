@@ -12,6 +12,11 @@
 #include "platform/kemo/dataset.h"
 #include "platform/kemo/utils.h"
 #include "platform/server/tests/serverthread.h"
+#include "pos/ui/ts005.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 
 using namespace zarvo;
 using namespace zarvo::pos;
@@ -46,6 +51,7 @@ private slots:
     void collisionRenumbered();
     void shiftsAndLoginsOnce();
     void failedReadKeepsCopy();
+    void dialogShowsSetAside();
 
 private:
     QString server(const QString &sql);
@@ -303,5 +309,34 @@ void TestPosSync::failedReadKeepsCopy()
     QVERIFY(ini.readString(u("POS"), u("DBDATETIME")).startsWith(u("與服務器同步失敗,離線功能暫停:")));
 }
 
-QTEST_GUILESS_MAIN(TestPosSync)
+void TestPosSync::dialogShowsSetAside()
+{
+    TPosBill shortBill;
+    shortBill.lines << line(u("A10001"), 500, 10);
+    saveOffline(u("10150000001"), shortBill);
+    TSyncPass pass(*m_global, m_folder->home());
+    pass.warehouse = u("02");
+    pass.terminal = u("101");
+    TS005 d(pass);
+    d.show();
+    d.RunSync(false);
+    // Set aside: the dialog stays with the bill and its reason; the pass itself succeeded.
+    QCOMPARE(d.result.code, 0);
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.SetAside->count(), 1);
+    QVERIFY(d.SetAside->item(0)->text().startsWith(u("10150000001: ")));
+    QVERIFY(d.btn_close->isEnabled());
+    QString folder = qEnvironmentVariable("ZARVO_TEST_OUTPUT");
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    QDir().mkpath(folder);
+    d.grab().save(QDir(folder).filePath(u("pos_sync_set_aside.png")), "PNG");
+    // Working offline needs the local copy, which the pass left.
+    d.btn_offline->setEnabled(true);
+    d.workOffline();
+    QCOMPARE(d.result.code, 0);
+    QCOMPARE(static_cast<QDialog &>(d).result(), kWorkOffline);
+}
+
+QTEST_MAIN(TestPosSync)
 #include "tst_possync.moc"

@@ -8,6 +8,7 @@
 #include "pos/core/payment.h"
 #include "pos/core/settlement.h"
 #include "pos/core/shift.h"
+#include "pos/core/sync.h"
 #include "receiptprint.h"
 
 #include <QDialog>
@@ -56,7 +57,10 @@ public:
     bool billLines(const QString &noid, QVector<ReceiptLine> *lines, QStringList *figures,
                    QString *date, QString *cashier);
 
+    static QString syncText(const SyncResult &r);
+
 private:
+    QString runSync(TMainForm &screen, bool interactive);
     TSettlement &settlement(TMainForm &screen);
     QString printBill(const QString &noid, bool preview);
     int exec(QDialog &d);
