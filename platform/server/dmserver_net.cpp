@@ -12,6 +12,13 @@
 // does the socket thread wake for the end of such a call: the end waits until the thread next
 // looks at the connection (the next frame, a close, the sweep), unless the call was a log-in
 // (which changes the session) or frames were waiting behind it.
+//
+// Peers (limits in PortLimits, portguard.h): a connection with more than the pause mark of
+// answers unsent is not read until they drain, and closed past the drop mark or when they make no
+// progress for a while; the accept pauses at the connection cap; one sweep timer closes those
+// not logged in in time and logged-in ones that send nothing. Log-ins run on threads of their own
+// and a refused one's answer is held by a timer here (loginguard.h). Frames longer than 16 KiB are
+// unpacked, and their requests decoded, on a worker.
 
 #include "dmserver.h"
 #include "dmserver_p.h"
@@ -23,6 +30,7 @@
 #include "engine/password.h"
 
 #include <algorithm>
+#include <new>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -171,7 +179,14 @@ void TDmServerConnection::unpackInPool(QByteArray body)
     server->d->pool.start([server, self, body = std::move(body), max = m_decoder.maxTextBytes()] {
         QStringList fields;
         QString error;
-        const FrameDecoder::Result r = FrameDecoder::unpackBody(body, max, &fields, &error);
+        FrameDecoder::Result r = FrameDecoder::Result::Error;
+        try {
+            r = FrameDecoder::unpackBody(body, max, &fields, &error);
+        } catch (const std::bad_alloc &) {
+            // Within the limit but more than this machine has: that connection goes, not zarvod.
+            fields.clear();
+            error = QStringLiteral("frame too large for the memory left");
+        }
         QMetaObject::invokeMethod(
             server,
             [self, r, fields = std::move(fields), error] {
@@ -411,6 +426,11 @@ void TDmServerConnection::sweep(SteadyClock::time_point now)
     if (in && limits.idleTimeoutMs > 0 && !m_busy && !m_readPaused && unsent == 0
         && now - m_lastFrame > ms(limits.idleTimeoutMs)) {
         dropConnection(QStringLiteral("nothing received for %1 ms").arg(limits.idleTimeoutMs));
+        return;
+    }
+    // Messages for a recipient are queued by other connections' frames: the caps apply here.
+    if (limits.dropBytes > 0 && unsent > limits.dropBytes) {
+        dropConnection(QStringLiteral("more than %1 bytes of answers not taken").arg(limits.dropBytes));
         return;
     }
     if (unsent > 0) {

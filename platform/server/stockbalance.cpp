@@ -4,9 +4,12 @@
 #include "platform/server/engine.h"
 #include "platform/server/engine/costfunction.h"
 
+#include <QHash>
 #include <QVector>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace zarvo {
 
@@ -23,11 +26,17 @@ DataReply refused(const QString &text)
 // One movement of the style being walked.
 struct Move {
     int mytype = 0;
-    QString table;
     qint64 line = 0;
     QString noid, bdate;
     double q = 0, money = 0;
     double dj = 0, jc = 0, jm = 0;   // after the movement
+};
+
+// The cost a line gets, applied after the walk.
+struct LineCost {
+    qint64 rowid = 0;
+    double dj = 0;
+    double quantity = 0;   // the line's own quantity total
 };
 
 // SQLite's NOCASE: ASCII letters without regard to case.
@@ -45,6 +54,17 @@ bool sameCode(const QString &a, const QString &b)
             return false;
     }
     return true;
+}
+
+// A code as NOCASE compares it: ASCII letters in upper case.
+QString codeKey(const QString &code)
+{
+    QString k = code;
+    for (QChar &c : k) {
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(char16_t(c.unicode() - 32));
+    }
+    return k;
 }
 
 // The line tables whose lines take the running average (receipts keep their prices).
@@ -82,12 +102,21 @@ QString recomputeCosts(Engine &engine)
         clear->next();
         if (!clear->error().isEmpty())
             return clear->error();
-        // Every movement in the order of the recomputation, with its style's opening figures.
+        // Each style's opening figures, then every movement in the order of the recomputation.
+        QHash<QString, std::pair<double, double>> opening;
+        {
+            auto open = prepare(QStringLiteral(
+                "SELECT W.K_ID, sum(K.BEGIN_SL), sum(K.BEGIN_MONEY) FROM D1802 K INNER JOIN D1801 W "
+                "ON W.WL_ID = K.WL_ID GROUP BY W.K_ID"), &error);
+            if (!open)
+                return error;
+            while (open->next())
+                opening.insert(codeKey(open->text(0)), {open->real(1), open->real(2)});
+            if (!open->error().isEmpty())
+                return open->error();
+        }
         auto moves = prepare(QStringLiteral(
-            "SELECT V.K_ID, V.mytype, V.TB, V.LINE, V.NOID, V.BDATE, V.Q, V.MONEY, "
-            "coalesce(B.BK, 0), coalesce(B.BM, 0) "
-            "FROM V_MOVE V LEFT JOIN (SELECT W.K_ID, sum(K.BEGIN_SL) AS BK, sum(K.BEGIN_MONEY) AS BM "
-            "FROM D1802 K INNER JOIN D1801 W ON W.WL_ID = K.WL_ID GROUP BY W.K_ID) B ON B.K_ID = V.K_ID "
+            "SELECT V.K_ID, V.mytype, V.LINE, V.NOID, V.BDATE, V.Q, V.MONEY FROM V_MOVE V "
             "ORDER BY V.K_ID, V.BDATE, CASE WHEN V.Q > 0 THEN 0 ELSE 1 END, V.NOID, V.mytype, V.LINE"),
             &error);
         if (!moves)
@@ -100,13 +129,20 @@ QString recomputeCosts(Engine &engine)
             if (!lineUpdates[i])
                 return error;
         }
-        const auto updateOf = [&](const QString &table) -> Statement * {
-            for (size_t i = 0; i < kValuedTables.size(); ++i) {
-                if (table == QLatin1String(kValuedTables[i]))
-                    return lineUpdates[i].get();
+        // The line table of a movement type (kValuedTables).
+        const auto tableOf = [](int mytype) -> int {
+            switch (mytype) {
+            case 55: return 0;
+            case 54: return 1;
+            case 14: return 2;
+            case 13: return 3;
+            case 60:
+            case 20: return 4;
+            case 53: return 5;
+            default: return -1;
             }
-            return nullptr;
         };
+        std::array<std::vector<LineCost>, kValuedTables.size()> pending;
         auto styleUpdate = prepare(QStringLiteral("UPDATE D1800 SET DJ = ?1, MONEY = ?2 WHERE K_ID = ?3"), &error);
         auto negative = prepare(QStringLiteral(
             "INSERT INTO SYS_CBKS_NEG (K_ID, WL_NAME, noid, BDATE, mytype, C, in1, in_mon, ou1, "
@@ -175,16 +211,16 @@ QString recomputeCosts(Engine &engine)
                 if (!finishStyle())
                     return failure;
                 style = k;
-                cost.start(moves->real(8), moves->real(9));
+                const auto open = opening.value(codeKey(k), {0.0, 0.0});
+                cost.start(open.first, open.second);
             }
             Move m;
             m.mytype = int(moves->integer(1));
-            m.table = moves->text(2);
-            m.line = moves->integer(3);
-            m.noid = moves->text(4);
-            m.bdate = moves->text(5);
-            m.q = moves->real(6);
-            m.money = moves->real(7);
+            m.line = moves->integer(2);
+            m.noid = moves->text(3);
+            m.bdate = moves->text(4);
+            m.q = moves->real(5);
+            m.money = moves->real(6);
             const int kind = m.mytype == 11 ? 0 : (m.mytype == 53 || m.mytype == 12) ? 2 : 1;
             cost.step(kind, m.q, m.money);
             m.dj = cost.dj;
@@ -193,16 +229,9 @@ QString recomputeCosts(Engine &engine)
             if (m.jc < 0)
                 wentNegative = true;
             if (m.mytype != 11 && m.mytype != 12) {
-                Statement *update = updateOf(m.table);
-                if (update) {
-                    update->reset();
-                    update->bind(1, m.dj);
-                    update->bind(2, outgoingType(m.mytype) ? -m.q : m.q);
-                    update->bind(3, m.line);
-                    update->next();
-                    if (!update->error().isEmpty())
-                        return update->error();
-                }
+                const int t = tableOf(m.mytype);
+                if (t >= 0)
+                    pending[size_t(t)].push_back({m.line, m.dj, outgoingType(m.mytype) ? -m.q : m.q});
             }
             walked.append(m);
         }
@@ -210,6 +239,21 @@ QString recomputeCosts(Engine &engine)
             return moves->error();
         if (!finishStyle())
             return failure;
+        // The lines in the order of their tables: each page is written once.
+        for (size_t t = 0; t < kValuedTables.size(); ++t) {
+            std::sort(pending[t].begin(), pending[t].end(),
+                      [](const LineCost &a, const LineCost &b) { return a.rowid < b.rowid; });
+            Statement *update = lineUpdates[t].get();
+            for (const LineCost &c : pending[t]) {
+                update->reset();
+                update->bind(1, c.dj);
+                update->bind(2, c.quantity);
+                update->bind(3, c.rowid);
+                update->next();
+                if (!update->error().isEmpty())
+                    return update->error();
+            }
+        }
         return QStringLiteral("Y");
     });
 }

@@ -484,6 +484,7 @@ bool readXlsxBytes(const QByteArray &bytes, SheetData *out, QString *error, int 
         *error = brokenText();
         return false;
     }
+    out->openXml = true;
     return readXlsx(source, out, error, maxRows, maxColumns);
 }
 
@@ -491,6 +492,7 @@ bool readFirstSheet(const QString &path, SheetData *out, QString *error, int max
                     int maxColumns)
 {
     out->rows.clear();
+    out->openXml = false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("無法打開文件: ") + path;

@@ -14,6 +14,7 @@ namespace zarvo::sheet {
 
 struct SheetData {
     QVector<QStringList> rows;
+    bool openXml = false;   // read from an .xlsx file (1,048,576 rows) rather than .xls (65,536)
 };
 
 // Reads at most `maxRows` rows and `maxColumns` columns of the first worksheet. false with a

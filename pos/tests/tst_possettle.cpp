@@ -541,11 +541,11 @@ void TestPosSettle::storedValueLateAnswerCreditsOnce()
 {
     // The answer of the save comes after the batch time-out: the till asks the server whether
     // the bill is there instead of reporting a failure (or saving it again).
-    m_global->setBatchTimeout(1);
+    m_global->setBatchTimeout(2);
     m_bill.memberCard = u("V003");
     m_bill.memberStored = Decimal::fromInt(1000);
     m_bill.lines << goods(u("B20001"), 1, 100);
-    m_proxy->delayNextMs = 1500;
+    m_proxy->delayNextMs = 3000;
     const SettleResult r = pay(u("0"), u("100"));
     QVERIFY2(r.state == SettleResult::Saved, qPrintable(m_shown.join(u("|"))));
     // The call itself timed out (the dual path went offline); the server's own row decided.
@@ -554,7 +554,7 @@ void TestPosSettle::storedValueLateAnswerCreditsOnce()
                                    "S4 > 0")),
              u("1|100"));
     QCOMPARE(server(u("SELECT VIPM FROM D702 WHERE VIPID = 'V003'")), u("900"));
-    QThread::msleep(700);
+    QThread::msleep(1200);
     QCoreApplication::processEvents();
     // The next sale goes on as usual.
     ftj() = 0;

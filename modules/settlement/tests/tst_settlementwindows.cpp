@@ -336,7 +336,7 @@ void TestSettlementWindows::deleteAndMonthlySettlement()
             QCOMPARE(e->AdoQry_Main()->rowCount(), 1);
             QVERIFY(!e->Edit1->isEnabled() || e->Edit1->isReadOnly());
             e->CB1->setCurrentIndex(2);
-            e->MONEY->setText(QStringLiteral("200"));
+            e->MONEY->setText(QStringLiteral("200.55"));
             e->ClickOk();
             if (e->isVisible()) {
                 m_env.answer = QLatin1Char('n');
@@ -349,8 +349,18 @@ void TestSettlementWindows::deleteAndMonthlySettlement()
     QCOMPARE(m_env.count(QStringLiteral("SELECT COUNT(*) FROM D631A WHERE NOID='RC1'")), 0);
     QCOMPARE(m_env.scalar(QStringLiteral("SELECT JY_KM || '/' || MONEY FROM D631 WHERE NOID='RC1'"))
                  .toString(),
-             QStringLiteral("2/200"));
+             QStringLiteral("2/200.55"));
     QCOMPARE(summoney("X1"), 0.0);
+    // Opened again and saved as it stands, the typed amount keeps its cents.
+    zarvo::testutil::whenModalShowing(
+        [&](QWidget *) {
+            QCOMPARE(e->MONEY->text(), QStringLiteral("200.55"));
+            e->ClickOk();
+        },
+        5000);
+    list.Act_ModifyExecute();
+    QCOMPARE(m_env.scalar(QStringLiteral("SELECT MONEY FROM D631 WHERE NOID='RC1'")).toDouble(),
+             200.55);
 
     // Deleted through the list: the head goes, the database takes the amounts back.
     QCOMPARE(m_env.run(QStringLiteral("UPDATE D631 SET JY_KM=0 WHERE NOID='RC1'; INSERT INTO D631A "

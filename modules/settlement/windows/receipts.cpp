@@ -419,7 +419,8 @@ void TReceiptEntry::RefreshData()
     }
     if (mode != ModeAdd) {
         CB1->setCurrentIndex(qBound(0, text("JY_KM").toInt(), 2));
-        MONEY->setText(decimalOf(text("MONEY")).toString(0));
+        // Two places: the typed amount of a monthly settlement is saved as it stands.
+        MONEY->setText(decimalOf(text("MONEY")).toString(2));
         BDATE->SetDate(QDate::fromString(text("BDATE").left(10), Qt::ISODate));
         PH->setText(text("PH"));
         KH_GYS_ID->setText(text("KH_GYS_ID").trimmed());
@@ -553,7 +554,9 @@ void TReceiptEntry::SaveData()
     head.noid = Edit1->text().trimmed();
     head.partner = KH_GYS_ID->text().trimmed();
     head.account = JY_ID->text().trimmed();
-    head.money = decimalOf(MONEY->text()).toString();
+    // Types 0 and 1 save the exact sum of the lines, type 2 the typed amount.
+    head.money = Type() == 2 ? decimalOf(MONEY->text()).toString()
+                             : FooterSum(kMoney).toString();
     head.bdate = BDATE->text();
     head.ticket = PH->text();
     head.userId = G_UserId();

@@ -58,6 +58,7 @@ private slots:
     void init() { QVERIFY2(m_env.start(), qPrintable(m_env.error)); }
     void cleanup() { m_env.stop(); }
 
+    void dataRowsEnd();
     void checksNameTheCell_data();
     void checksNameTheCell();
     void goodsImport();
@@ -119,6 +120,15 @@ QString TestSysInit::importSheet(const QVector<QStringList> &rows, ImportCodes *
     if (out)
         *out = codes;
     return m_env.run(goodsImportBatch(codes, QStringLiteral("admin"), QDate(2026, 5, 17)));
+}
+
+// Data rows end at an empty first column, or after the last sheet row of the format.
+void TestSysInit::dataRowsEnd()
+{
+    QVector<QStringList> sheet = {{"header"}, {"a"}, {"b"}, {"c"}, {"", "x"}, {"after"}};
+    QCOMPARE(goodsDataRows(sheet).size(), 3);
+    QCOMPARE(goodsDataRows(sheet, 3).size(), 2);   // sheet rows 2 and 3
+    QCOMPARE(codedDataRows(sheet).size(), 3);
 }
 
 void TestSysInit::checksNameTheCell_data()

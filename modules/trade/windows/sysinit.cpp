@@ -30,10 +30,10 @@ bool isNumber(const QString &text)
 QString numberOrNull(const QString &text) { return text.isEmpty() ? QStringLiteral("NULL") : text; }
 QString textOrNull(const QString &text) { return text.isEmpty() ? QStringLiteral("NULL") : q(text); }
 
-QVector<QStringList> dataRowsUntilEmpty(const QVector<QStringList> &sheet)
+QVector<QStringList> dataRowsUntilEmpty(const QVector<QStringList> &sheet, int lastRow)
 {
     QVector<QStringList> rows;
-    for (int r = 1; r < sheet.size() && r < kLastSheetRow; ++r) {
+    for (int r = 1; r < sheet.size() && r < lastRow; ++r) {
         if (cell(sheet.at(r), 0).isEmpty())
             break;
         rows << sheet.at(r);
@@ -140,8 +140,15 @@ QStringList memberTemplateCaptions()
             "生日(MM-DD)", "等級", "折扣", "積分", "儲值金額", "備注", "狀態"};
 }
 
-QVector<QStringList> goodsDataRows(const QVector<QStringList> &sheet) { return dataRowsUntilEmpty(sheet); }
-QVector<QStringList> codedDataRows(const QVector<QStringList> &sheet) { return dataRowsUntilEmpty(sheet); }
+QVector<QStringList> goodsDataRows(const QVector<QStringList> &sheet, int lastRow)
+{
+    return dataRowsUntilEmpty(sheet, lastRow);
+}
+
+QVector<QStringList> codedDataRows(const QVector<QStringList> &sheet, int lastRow)
+{
+    return dataRowsUntilEmpty(sheet, lastRow);
+}
 
 QString problemText(const SheetProblem &p)
 {

@@ -15,17 +15,18 @@
 namespace zarvo::trade {
 
 constexpr int kGoodsColumns = 28;     // sheet columns 1..28 of the goods template
-constexpr int kLastSheetRow = 60000;  // reading ends after this sheet row
+constexpr int kLastSheetRow = 60000;    // reading of an .xls sheet ends after this sheet row
+constexpr int kLastXlsxRow = 1048576;   // an .xlsx sheet is read to its end
 
 QStringList goodsTemplateCaptions();
 QStringList partnerTemplateCaptions();
 QStringList memberTemplateCaptions();
 
 // The data rows of a goods sheet (row 0 is the header): up to the first row whose first column
-// is empty, at most up to sheet row 60000. Partner and member sheets end at the first empty
+// is empty, at most up to sheet row `lastRow`. Partner and member sheets end at the first empty
 // code (column 1).
-QVector<QStringList> goodsDataRows(const QVector<QStringList> &sheet);
-QVector<QStringList> codedDataRows(const QVector<QStringList> &sheet);
+QVector<QStringList> goodsDataRows(const QVector<QStringList> &sheet, int lastRow = kLastSheetRow);
+QVector<QStringList> codedDataRows(const QVector<QStringList> &sheet, int lastRow = kLastSheetRow);
 
 // A problem of a sheet cell: the sheet row (2 = first data row) and column (1-based).
 struct SheetProblem {

@@ -58,11 +58,13 @@ const ListSpec kLists[5] = {{CodeKind::Category, "CLASS_ID", "編號", "CLASS_NA
                             {CodeKind::SizeGroup, "m_ID", "編號", "m_NAME", "尺碼組"}};
 const char *const kListNames[5] = {"類型", "品牌", "顏色", "倉庫", "尺碼組"};
 
-bool readSheet(const QString &path, QVector<QStringList> *rows, QString *error)
+// The sheet's rows and the row its reading ends after (.xls 60000, .xlsx its end).
+bool readSheet(const QString &path, QVector<QStringList> *rows, int *lastRow, QString *error)
 {
     zarvo::sheet::SheetData sheet;
-    if (!zarvo::sheet::readFirstSheet(path, &sheet, error, kLastSheetRow + 1, 29))
+    if (!zarvo::sheet::readFirstSheet(path, &sheet, error, kLastXlsxRow + 1, 29))
         return false;
+    *lastRow = sheet.openXml ? kLastXlsxRow : kLastSheetRow;
     *rows = std::move(sheet.rows);
     return true;
 }
@@ -349,13 +351,14 @@ void TVQCKS01::Button1Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QVector<QStringList> sheet;
     QString error;
-    const bool ok = readSheet(path, &sheet, &error);
+    int lastRow = kLastSheetRow;
+    const bool ok = readSheet(path, &sheet, &lastRow, &error);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         DISPINFO(error, 5);
         return;
     }
-    Rows = goodsDataRows(sheet);
+    Rows = goodsDataRows(sheet, lastRow);
     step(10, 100);
     Status->setText(QStringLiteral("已讀取 %1 筆資料").arg(Rows.size()));
 }
@@ -436,11 +439,12 @@ void TVQCKS01::Button6Click(int tag)
     step(0, 100);
     QVector<QStringList> sheet;
     QString error;
-    if (!readSheet(path, &sheet, &error)) {
+    int lastRow = kLastSheetRow;
+    if (!readSheet(path, &sheet, &lastRow, &error)) {
         DISPINFO(error, 5);
         return;
     }
-    const QVector<QStringList> rows = codedDataRows(sheet);
+    const QVector<QStringList> rows = codedDataRows(sheet, lastRow);
     step(30, 100);
     const QVector<SheetProblem> problems = k == 2 ? checkMemberRows(rows) : checkPartnerRows(rows);
     if (!problems.isEmpty()) {

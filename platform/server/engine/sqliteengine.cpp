@@ -941,6 +941,23 @@ bool SqliteEngine::query(const QString &sql, ResultSet *out, QString *error)
     }
     m_functions.raised = false;
     m_refusedStatement = false;
+    const QByteArray utf8 = sql.toUtf8();
+    // A query sent before that only reads: the read transaction of its own step is the one that
+    // BEGIN ... COMMIT would give it, and nothing can need the stock check.
+    auto cached = m_cache.constFind(utf8);
+    if (cached != m_cache.constEnd() && sqlite3_stmt_readonly(cached.value())
+        && sqlite3_get_autocommit(m_db)) {
+        ResultSet rows;
+        QString message;
+        if (!runText(utf8, &rows, &message)) {
+            if (error)
+                *error = message;
+            return false;
+        }
+        if (out)
+            *out = std::move(rows);
+        return true;
+    }
     if (!exec("BEGIN")) {
         if (error)
             *error = errorText(sqlite3_errcode(m_db));
@@ -949,7 +966,7 @@ bool SqliteEngine::query(const QString &sql, ResultSet *out, QString *error)
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(m_db);
     ResultSet rows;
     QString message;
-    bool ok = runText(sql.toUtf8(), &rows, &message);
+    bool ok = runText(utf8, &rows, &message);
     if (ok && sqlite3_total_changes64(m_db) != changesBefore)
         ok = stockCheck(&message);
     if (ok && !exec("COMMIT")) {
