@@ -1,6 +1,7 @@
-// The till from its start to the log-in dialog and an offline log-in to the ready main window,
-// on a local store of 100,000 styles and 1,000,000 barcodes, beside a bare Qt program that opens
-// one window and the same store (same pragmas), in one run.
+// The till on a local store of 100,000 styles and 1,000,000 barcodes: its start to the ready main
+// window after an offline log-in beside a bare Qt program that opens one window and the same
+// store; a scan to the priced line beside the bare barcode query; one more scan on a bill of 200
+// lines through the cashier screen beside the model alone. Each pair in one run.
 
 #include "pos/core/instancelock.h"
 #include "pos/core/posapp.h"
@@ -20,6 +21,7 @@
 #include "platform/testutil/testaccountset.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -289,6 +291,98 @@ void BM_ScanToLineOnline(benchmark::State &state)
 BENCHMARK(BM_ScanToLineOnline)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_BareBarcodeQuery)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A bill of 200 lines: one more scan through the cashier screen (the typed barcode and Enter as
+// key events: model, grid, totals, the repaint off-screen) beside the same scan on the model
+// alone, offline on the same store. The added line is taken away untimed after each round.
+void fillBill(zarvo::pos::TTillInput &input, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        char code[40];
+        snprintf(code, sizeof code, "K%06d%02d%d", (i * 7919) % 100000, i % 2, i % 5);
+        input.enter(QString::fromLatin1(code));
+    }
+}
+
+void BM_ScanBill200Window(benchmark::State &state)
+{
+    prepare();
+    const QString home = folder().path();
+    zarvo::setMessageBoxHandler([](const QString &, int, const QString &) { return QChar('y'); });
+    zarvo::pos::PosApp app(home);
+    zarvo::pos::TMainForm main(app);
+    QString error;
+    if (!app.InitSystem([](int, const QString &) {}, &error))
+        state.SkipWithError(qPrintable(error));
+    main.runLogin = [&](zarvo::pos::tlogin &dialog) {
+        dialog.show();
+        dialog.EnsureFormCreated();
+        dialog.usercode->setText(QStringLiteral("01"));
+        dialog.userpassword->setText(QStringLiteral("pw01"));
+        return dialog.login(true);
+    };
+    if (!main.ShowLogin())
+        state.SkipWithError("the offline log-in was refused");
+    main.resize(1024, 768);
+    main.show();
+    fillBill(main.input(), 200);
+    main.refreshBill();
+    QCoreApplication::processEvents();
+    int n = 300;
+    for (auto _ : state) {
+        char code[40];
+        snprintf(code, sizeof code, "K%06d%02d%d", (n * 7919) % 100000, n % 2, n % 5);
+        ++n;
+        QLineEdit *line = main.inputLine();
+        line->setText(QString::fromLatin1(code));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(line, &press);
+        main.repaint();
+        benchmark::DoNotOptimize(main.LAB_TOL02->text());
+        state.PauseTiming();
+        if (main.bill().lines.size() != 201)
+            state.SkipWithError("the scan added no line");
+        main.bill().lines.removeLast();
+        main.bill().current = 199;
+        state.ResumeTiming();
+    }
+    main.close();
+    zarvo::setMessageBoxHandler({});
+}
+BENCHMARK(BM_ScanBill200Window)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_ScanBill200Model(benchmark::State &state)
+{
+    prepare();
+    ftj() = 1;
+    zarvo::pos::TFrm_Sys_Global global(folder().path());
+    QString error;
+    if (!global.ConnectLocalDb(true, &error))
+        state.SkipWithError(qPrintable(error));
+    zarvo::pos::PosSession session;
+    session.rights = QStringLiteral("11111111111111111");
+    zarvo::pos::TPosBill bill;
+    bill.setRounding(1, 0);
+    zarvo::pos::TTillInput input(bill, session, global);
+    fillBill(input, 200);
+    int n = 300;
+    for (auto _ : state) {
+        char code[40];
+        snprintf(code, sizeof code, "K%06d%02d%d", (n * 7919) % 100000, n % 2, n % 5);
+        ++n;
+        input.enter(QString::fromLatin1(code));
+        benchmark::DoNotOptimize(bill.totals());
+        benchmark::DoNotOptimize(bill.totalDisplayText());
+        state.PauseTiming();
+        if (bill.lines.size() != 201)
+            state.SkipWithError("the scan added no line");
+        bill.lines.removeLast();
+        bill.current = 199;
+        state.ResumeTiming();
+    }
+    ftj() = 0;
+}
+BENCHMARK(BM_ScanBill200Model)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// SYS_CBKS (the cost recomputation batch and its answer) and the balance check ("select * from
+// SYS_CBKS (the cost recomputation and the read of its answer) and the balance check ("select * from
 // V_CHECKKC") on the engine in process, over N document lines of all seven moving kinds, beside
 // the true limit: a bare prepared statement reading the same lines in the recomputation's order
 // (style, date, number, line) through V_MOVE.
@@ -157,7 +157,7 @@ void BM_SysCbks(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
     for (auto _ : state) {
-        const QString answer = f.set->engine().runBatch(zarvo::costRecomputeBatch());
+        const QString answer = zarvo::recomputeCosts(f.set->engine());
         zarvo::ResultSet rows;
         QString error;
         if (answer != QLatin1String("Y")

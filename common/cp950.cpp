@@ -41,11 +41,36 @@ Converter &decoder()
 
 } // namespace
 
+namespace {
+
+// Code page 950 keeps ASCII as it is; most frames (base64 and numbers) hold nothing else.
+bool allAscii(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool allAscii(const QByteArray &bytes)
+{
+    for (const char b : bytes) {
+        if (uchar(b) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray toCp950(const QString &text)
 {
     QByteArray out;
     if (text.isEmpty())
         return out;
+    if (allAscii(text))
+        return text.toLatin1();
     Converter &c = encoder();
     if (!c.valid()) {
         // No code page 950 in this C library: keep what is ASCII.
@@ -99,6 +124,8 @@ QString fromCp950(const QByteArray &bytes)
     QString out;
     if (bytes.isEmpty())
         return out;
+    if (allAscii(bytes))
+        return QString::fromLatin1(bytes);
     Converter &c = decoder();
     if (!c.valid()) {
         for (char b : bytes)

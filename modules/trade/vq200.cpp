@@ -14,6 +14,8 @@
 #include "windows/u3299.h"
 #include "windows/stockmovereports.h"
 #include "windows/stockquery.h"
+#include "windows/u3241.h"
+#include "windows/vqcks01.h"
 #include "windows/vqsys_co.h"
 
 const zarvo::package::ModuleTable &VQ200Modules()
@@ -40,7 +42,9 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3255>(255),
         zarvo::package::mdiWindow<TF3256>(256),
         zarvo::package::mdiWindow<TF3299>(299),
+        zarvo::package::mdiWindow<TF3241>(241),
         zarvo::package::modalWindow<Tvqsys_co>(901),
+        zarvo::package::modalWindow<TVQCKS01>(932),
     };
     return table;
 }

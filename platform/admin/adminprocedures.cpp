@@ -4,6 +4,8 @@
 #include "platform/server/engine.h"
 #include "platform/server/engine/accountset.h"
 #include "platform/server/engine/password.h"
+#include "platform/server/loginguard.h"
+#include "platform/server/portguard.h"
 
 #include <QRegularExpression>
 
@@ -90,11 +92,52 @@ DataReply setPassword(ProcedureCall &call)
     return reply;
 }
 
+DataReply checkPassword(ProcedureCall &call, LoginGuard &guard)
+{
+    const QString user = call.value(QStringLiteral("@user_id")).trimmed();
+    const QString md5 = call.value(QStringLiteral("@pwd")).trimmed().toLower();
+    DataReply reply;
+    reply.ok = true;
+    reply.answer = QStringLiteral("Y");
+    reply.data.columns = {ResultColumn{QStringLiteral("USER_ID"), FieldType::Text, 12, {}}};
+    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    if (user.isEmpty() || !hex.match(md5).hasMatch())
+        return reply;
+    // Counted like log-ins of the same user from the same address.
+    const bool guarded = !call.session.inProcess;
+    const QString host = guarded ? peerHost(call.session.peer.section(QLatin1Char(':'), 0, -2)) : QString();
+    if (guarded && guard.lockedOut(user, host))
+        return reply;
+    ResultSet rows;
+    QString error;
+    if (!call.engine.query(QStringLiteral("SELECT USER_ID, PASSWORD FROM SYS_USER WHERE T=1 AND UPPER(USER_ID)=UPPER(")
+                               + quotedLiteral(user) + QLatin1Char(')'),
+                           &rows, &error))
+        return refused(error);
+    const bool right = rows.rowCount() == 1
+                       ? verifyPasswordMd5(rows.value(0, QStringLiteral("PASSWORD")).toString(), md5)
+                       : (verifyPasswordMd5(dummyPasswordHash(), md5), false);
+    if (!right) {
+        if (guarded) {
+            int failures = 0;
+            guard.failed(user, host, &failures);
+        }
+        return reply;
+    }
+    if (guarded)
+        guard.succeeded(user, host);
+    reply.data.rows = {{rows.value(0, QStringLiteral("USER_ID"))}};
+    return reply;
+}
+
 } // namespace
 
 void registerAdminProcedures(TDmServer &server)
 {
     server.registerProcedure(QStringLiteral("SYS_SETPWD"), setPassword);
+    LoginGuard &guard = server.loginGuard();
+    server.registerProcedure(QStringLiteral("SYS_CHKPWD"),
+                             [&guard](ProcedureCall &call) { return checkPassword(call, guard); });
 }
 
 } // namespace zarvo::admin

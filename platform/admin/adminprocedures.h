@@ -9,6 +9,10 @@
 //   EXEC SYS_SETPWD @user_id='<user>',@pwd='<new MD5>',@old='<old MD5>'
 //     The caller's own password only, changed when the old one matches the stored hash (checked
 //     and replaced in one step under the account set's lock).
+//   EXEC SYS_CHKPWD @user_id='<user>',@pwd='<GetMD5 of the password>'
+//     One row (USER_ID) when the MD5 text matches the enabled user's stored hash, none otherwise
+//     (the till's lock screen). A network caller's failures count like failed log-ins of that
+//     user from that address, and a locked-out pair gets no row.
 
 namespace zarvo {
 class TDmServer;

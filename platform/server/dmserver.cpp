@@ -8,8 +8,13 @@
 // committed before it is answered and a failed group cannot hand it out twice. Calls on
 // different account sets run side by side. The ports (dmserver_net.cpp) hand the calls to a
 // worker pool, so the socket thread never waits for the database.
+//
+// A session whose query or save names temporary objects gets a connection of its own (the shared
+// one refuses them, engine/sessionscope.h); its later queries and saves run there, without the
+// account set's mutex, until the session ends.
 
 #include "dmserver.h"
+#include "posupload.h"
 #include "stockbalance.h"
 #include "stockmove.h"
 #include "sysm.h"
@@ -230,6 +235,7 @@ TDmServer::TDmServer(QObject *parent) : QObject(parent), d(std::make_unique<Priv
     registerLedgers(*this);
     registerSysCbks(*this);
     registerStockMove(*this);
+    registerPosUpload(*this);
 }
 
 TDmServer::~TDmServer()
@@ -317,6 +323,8 @@ qint64 TDmServer::maxFrameBytes() const
 {
     return d->maxFrameBytes;
 }
+
+LoginGuard &TDmServer::loginGuard() { return d->loginGuard; }
 
 void TDmServer::registerProcedure(const QString &name, Procedure procedure)
 {

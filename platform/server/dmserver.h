@@ -15,6 +15,8 @@
 
 namespace zarvo {
 
+class LoginGuard;
+
 class Engine;
 
 // One per connection, or one per in-process caller. Data calls other than the log-in and the
@@ -100,6 +102,8 @@ public:
 
     // Procedures by name (without regard to case); a later registration replaces an earlier one.
     void registerProcedure(const QString &name, Procedure procedure);
+    // The guard of failed log-ins, for procedures that check a password as a log-in does.
+    LoginGuard &loginGuard();
 
     // A fresh session with its own id (in-process callers; the ports make their own).
     Session newSession(bool inProcess);

@@ -8,7 +8,17 @@
 // The answer of a data call is packed and sent by the worker itself, on a duplicate of the
 // socket's descriptor (so that it stays valid whatever the socket thread does meanwhile), when
 // nothing else waits to be written: the client has its answer without waiting for the socket
-// thread to wake. What the kernel does not take at once is written by the socket thread.
+// thread to wake. What the kernel does not take at once is written by the socket thread. Nor
+// does the socket thread wake for the end of such a call: the end waits until the thread next
+// looks at the connection (the next frame, a close, the sweep), unless the call was a log-in
+// (which changes the session) or frames were waiting behind it.
+//
+// Peers (limits in PortLimits, portguard.h): a connection with more than the pause mark of
+// answers unsent is not read until they drain, and closed past the drop mark or when they make no
+// progress for a while; the accept pauses at the connection cap; one sweep timer closes those
+// not logged in in time and logged-in ones that send nothing. Log-ins run on threads of their own
+// and a refused one's answer is held by a timer here (loginguard.h). Frames longer than 16 KiB are
+// unpacked, and their requests decoded, on a worker.
 
 #include "dmserver.h"
 #include "dmserver_p.h"
@@ -20,6 +30,7 @@
 #include "engine/password.h"
 
 #include <algorithm>
+#include <new>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -104,9 +115,30 @@ void TDmServerConnection::onReadyRead()
 {
     // While a call runs the bytes stay in the socket, whose buffer is bounded: a client that
     // keeps sending then waits for the server instead of filling its memory.
-    if (m_closing || m_busy)
+    if (m_closing || (m_busy && !takeQuietEnd()))
         return;
     processPending();
+}
+
+// The call that ran ended quietly: the connection is free again. Otherwise the end is posted
+// from now on, since this thread is waiting for it.
+bool TDmServerConnection::takeQuietEnd()
+{
+    if (!m_busy)
+        return false;
+    SteadyClock::time_point at;
+    {
+        std::lock_guard<std::mutex> lock(m_quietEnd->mutex);
+        if (!m_quietEnd->ended) {
+            m_quietEnd->wanted = true;
+            return false;
+        }
+        m_quietEnd->ended = false;
+        at = m_quietEnd->at;
+    }
+    m_busy = false;
+    m_lastFrame = at;
+    return true;
 }
 
 void TDmServerConnection::processPending()
@@ -147,7 +179,14 @@ void TDmServerConnection::unpackInPool(QByteArray body)
     server->d->pool.start([server, self, body = std::move(body), max = m_decoder.maxTextBytes()] {
         QStringList fields;
         QString error;
-        const FrameDecoder::Result r = FrameDecoder::unpackBody(body, max, &fields, &error);
+        FrameDecoder::Result r = FrameDecoder::Result::Error;
+        try {
+            r = FrameDecoder::unpackBody(body, max, &fields, &error);
+        } catch (const std::bad_alloc &) {
+            // Within the limit but more than this machine has: that connection goes, not zarvod.
+            fields.clear();
+            error = QStringLiteral("frame too large for the memory left");
+        }
         QMetaObject::invokeMethod(
             server,
             [self, r, fields = std::move(fields), error] {
@@ -245,11 +284,20 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
     QThreadPool &pool = !login                                 ? server->d->pool
                         : server->d->loginGuard.trusted(m_host) ? server->d->trustedLoginPool
                                                                 : server->d->loginPool;
+    {
+        // Frames already here are read only once the socket thread hears of the end.
+        std::lock_guard<std::mutex> lock(m_quietEnd->mutex);
+        m_quietEnd->ended = false;
+        m_quietEnd->wanted = m_decoder.bufferedBytes() > 0 || m_socket->bytesAvailable() > 0;
+    }
     pool.start([server, session = *m_session, request = std::move(request), callNumber,
-                self, answerFd = fd, payload = decodeLater ? payload : QString()]() mutable {
+                self, answerFd = fd, payload = decodeLater ? payload : QString(),
+                quietEnd = m_quietEnd]() mutable {
         const DataReply reply = payload.isEmpty() || decodeRequest(payload, &request)
                                     ? server->handle(session, request)
                                     : badRequest();
+        const bool loggingIn =
+            request.call.compare(QLatin1String("ThrGetLogin"), Qt::CaseInsensitive) == 0;
         QByteArray frame = resultFrame(reply, callNumber);
         // A held answer (a refused log-in) goes out later, from the socket thread.
         const int fd = session.answerDelayMs > 0 ? -1 : answerFd;
@@ -266,6 +314,16 @@ void TDmServerConnection::startDataCall(const QString &payload, const QString &c
         }
         if (sent > 0)
             frame.remove(0, sent);
+        // Only a log-in changes the session; every other call that got its answer out needs
+        // nothing more from the socket thread, which need not wake for it.
+        if (!loggingIn && frame.isEmpty() && session.answerDelayMs <= 0) {
+            std::lock_guard<std::mutex> lock(quietEnd->mutex);
+            if (!quietEnd->wanted) {
+                quietEnd->ended = true;
+                quietEnd->at = SteadyClock::now();
+                return;
+            }
+        }
         QMetaObject::invokeMethod(
             server,
             [self, unsent = std::move(frame), session = std::move(session)] {
@@ -330,7 +388,7 @@ void TDmServerConnection::queueAnswer(const QByteArray &frame)
 void TDmServerConnection::onBytesWritten()
 {
     m_writeWait = m_socket->bytesToWrite() > 0 ? SteadyClock::now() : SteadyClock::time_point();
-    if (m_readPaused && !readingPaused() && !m_busy && !m_closing)
+    if (m_readPaused && !readingPaused() && !m_closing && (!m_busy || takeQuietEnd()))
         processPending();
 }
 
@@ -357,6 +415,7 @@ void TDmServerConnection::sweep(SteadyClock::time_point now)
 {
     if (m_closing)
         return;
+    takeQuietEnd();
     const PortLimits &limits = m_server->d->portGuard.limits();
     const bool in = m_messagePort ? m_msgVerified : m_session->loggedIn;
     if (!in && limits.loginTimeoutMs > 0 && now - m_since > ms(limits.loginTimeoutMs)) {
@@ -383,7 +442,7 @@ void TDmServerConnection::closeConnection()
         return;
     m_closing = true;
     m_socket->disconnectFromHost();
-    if (!m_busy)
+    if (!m_busy || takeQuietEnd())
         finish();
 }
 
@@ -392,7 +451,7 @@ void TDmServerConnection::onDisconnected()
     if (m_closing)
         return;
     m_closing = true;
-    if (!m_busy)
+    if (!m_busy || takeQuietEnd())
         finish();
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 class QTcpSocket;
 
@@ -43,6 +44,7 @@ private:
     void dropConnection(const QString &reason);
     void sweep(std::chrono::steady_clock::time_point now);
     void finishCall(const QByteArray &unsent);
+    bool takeQuietEnd();
     // Message port (messaging.cpp): the announcement's check, GETUSER and MSG.
     void verifyMessageSession();
     bool handleMessageCommand(const QString &command, const QStringList &fields);
@@ -62,6 +64,16 @@ private:
     std::chrono::steady_clock::time_point m_lastFrame;    // last frame or heartbeat read
     std::chrono::steady_clock::time_point m_writeWait{};  // unsent answers without progress since
     bool m_readPaused = false;    // unsent answers above the pause mark
+    // A call that leaves the session as it was and has sent its whole answer ends here instead
+    // of waking this thread; the thread takes the end up when it next looks at the connection
+    // (takeQuietEnd). Once it has looked meanwhile (`wanted`), the end is posted as usual.
+    struct QuietEnd {
+        std::mutex mutex;
+        bool ended = false;
+        bool wanted = false;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::shared_ptr<QuietEnd> m_quietEnd = std::make_shared<QuietEnd>();
 };
 
 } // namespace zarvo

@@ -11,9 +11,29 @@
 #include "protocol.h"
 #include "engine/sessionscope.h"
 
+#include <functional>
 #include <memory>
 
 namespace zarvo {
+
+// A prepared statement of a procedure written in C++ (Engine::runTransaction); its parameters
+// are ?1 .. ?n. One object belongs to the transaction that prepared it.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual void bind(int index, double value) = 0;
+    virtual void bind(int index, qint64 value) = 0;
+    virtual void bind(int index, const QString &value) = 0;
+    // Runs it: true while it gives a row (read with the column functions); false at its end or
+    // on failure, error() then tells which. reset() before the next run.
+    virtual bool next() = 0;
+    virtual void reset() = 0;
+    virtual qint64 integer(int column) const = 0;
+    virtual double real(int column) const = 0;
+    virtual QString text(int column) const = 0;
+    virtual QString error() const = 0;
+};
+using PrepareStatement = std::function<std::unique_ptr<Statement>(const QString &sql, QString *error)>;
 
 class Engine {
 public:
@@ -36,6 +56,11 @@ public:
 
     // Runs a query (possibly several statements, the last one giving rows) into `out`.
     virtual bool query(const QString &sql, ResultSet *out, QString *error) = 0;
+
+    // Runs `work` in one transaction, with the statements it prepares: committed (after the
+    // stock check) when it answers "Y", else rolled back with its answer. For procedures that
+    // walk many rows in C++; the statements must not outlive `work`.
+    virtual QString runTransaction(const std::function<QString(const PrepareStatement &prepare)> &work) = 0;
 };
 
 // `scope`: what the data calls' SQL may do to the connection (engine/sessionscope.h).

@@ -20,13 +20,14 @@
 
 namespace zarvo {
 
+class Engine;
 class TDmServer;
 
 void registerSysCbks(TDmServer &server);
 
-// The batch that recomputes (fills SYS_CBKS_NEG, leaves SYS_CBKS_LINE empty) and the read of its
-// answer.
-QString costRecomputeBatch();
+// The recomputation in one transaction of prepared statements (fills SYS_CBKS_NEG): "Y" or the
+// engine's error with nothing changed; and the read of its answer.
+QString recomputeCosts(Engine &engine);
 QString costNegativeRowsSql();
 
 } // namespace zarvo

@@ -170,6 +170,12 @@ bool isSingleSelect(const QString &sql)
 
 bool groupSysM(int which, const ResultSet &in, ResultSet *out, QString *error)
 {
+    ResultSet copy = in;
+    return groupSysM(which, std::move(copy), out, error);
+}
+
+bool groupSysM(int which, ResultSet &&in, ResultSet *out, QString *error)
+{
     const Layout l = layoutOf(which);
     if (in.columnCount() != l.columns) {
         *error = QStringLiteral("SYS_M: 查詢須有 %1 列, 現有 %2 列").arg(l.columns).arg(in.columnCount());
@@ -245,6 +251,7 @@ bool groupSysM(int which, const ResultSet &in, ResultSet *out, QString *error)
     auto value = [](const QVariant &v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; };
 
     QVector<double> grand(l.sums.size(), 0.0);
+    out->rows.reserve(in.rowCount() + in.rowCount() / 4 + 8);
     int r = 0;
     while (r < order.size()) {
         const QVariant oid = in.rows.at(order.at(r)).at(l.oid);
@@ -262,24 +269,31 @@ bool groupSysM(int which, const ResultSet &in, ResultSet *out, QString *error)
         out->rows.append(head);
         QVector<double> group(l.sums.size(), 0.0);
         QMap<int, QVector<double>> byType;
+        QStringList classNames;
         for (int i = r; i < end; ++i) {
-            const QVector<QVariant> &src = in.rows.at(order.at(i));
-            QVector<QVariant> row(width);
+            // The row itself becomes the output row: groupid and class go in front.
+            QVector<QVariant> row = std::move(in.rows[order.at(i)]);
+            row.insert(0, 2, QVariant());
             row[0] = 1;
-            for (int c = 0; c < l.columns; ++c)
-                row[c + 2] = src.at(c);
             if (l.stot >= 0) {
                 qint64 stot = 0;
                 for (int c : l.slotColumns)
-                    stot += src.at(c).toLongLong();
+                    stot += row.at(c + 2).toLongLong();
                 row[l.stot + 2] = stot;
             }
             int type = 0;
             if (l.type >= 0) {
-                type = src.at(l.type).toInt();
+                type = row.at(l.type + 2).toInt();
                 row[1] = documentTypeText(type);
             } else {
-                row[1] = src.at(l.classFrom);
+                // Layout 0 groups its subtotals by the class text, in order of appearance.
+                row[1] = row.at(l.classFrom + 2);
+                const QString cls = row.at(1).toString();
+                type = classNames.indexOf(cls);
+                if (type < 0) {
+                    type = int(classNames.size());
+                    classNames << cls;
+                }
             }
             QVector<double> &typeSums = byType[type];
             if (typeSums.isEmpty())
@@ -294,7 +308,10 @@ bool groupSysM(int which, const ResultSet &in, ResultSet *out, QString *error)
         }
         if (byType.size() > 1) {
             for (auto it = byType.cbegin(); it != byType.cend(); ++it)
-                out->rows.append(totalRow(2, documentTypeText(it.key()) + QStringLiteral("小計"),
+                out->rows.append(totalRow(2,
+                                          (l.type >= 0 ? documentTypeText(it.key())
+                                                       : classNames.at(it.key()))
+                                              + QStringLiteral("小計"),
                                           it.value(), oid, oname));
         }
         out->rows.append(totalRow(3, QStringLiteral("合計"), group, oid, oname));
@@ -319,7 +336,7 @@ void registerSysM(TDmServer &server)
         if (!call.engine.query(sql, &read, &error))
             return refused(error);
         DataReply reply;
-        reply.ok = groupSysM(param.toInt(), read, &reply.data, &error);
+        reply.ok = groupSysM(param.toInt(), std::move(read), &reply.data, &error);
         if (!reply.ok)
             reply.answer = error;
         return reply;

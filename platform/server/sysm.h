@@ -10,9 +10,9 @@
 //
 // The rows come back sorted by OID (NULL first), BDATE, NOID and input order, preceded by groupid
 // and class: per OID a head row (groupid 0, class "【OID】ONAME"), the detail rows (1, class the
-// document type of T, or BM_NAME in layout 0; STOT := S0+...+S9), with more than one type in the
-// group one subtotal per type (2, "<type>小計"), the group total (3, "合計"); last, when there
-// was any detail row, the grand total (4, "總計"). Totals sum quantities and amounts and leave
+// document type of T, or BM_NAME in layout 0; STOT := S0+...+S9), with more than one type (or
+// BM_NAME) in the group one subtotal per type (2, "<type>小計"), the group total (3, "合計");
+// last, when there was any detail row, the grand total (4, "總計"). Totals sum quantities and amounts and leave
 // prices, T, NOID and codes NULL. A text that is not one SELECT, or has another number of
 // columns, is refused with its reason; the SELECT runs on the engine's query path.
 
@@ -28,6 +28,8 @@ void registerSysM(TDmServer &server);
 
 // The grouping itself, on a result already read (layout 1 or 0); false with a reason.
 bool groupSysM(int layout, const ResultSet &in, ResultSet *out, QString *error);
+// The same, taking the rows' values over instead of copying them.
+bool groupSysM(int layout, ResultSet &&in, ResultSet *out, QString *error);
 
 // Whether `sql` is one SELECT (or WITH ... SELECT): no second statement outside quotes and
 // comments.

@@ -29,8 +29,7 @@ Decimal num(const QString &text)
     return d;
 }
 
-// The pseudo goods' colour and stock rows when missing (the server's stock needs them).
-QString pseudoGoodsSql(const QString &goods, const QString &warehouse)
+QString pseudoRowsSql(const QString &goods, const QString &warehouse)
 {
     return QStringLiteral("INSERT INTO D1801 (WL_ID) SELECT %1 WHERE NOT EXISTS "
                           "(SELECT WL_ID FROM D1801 WHERE WL_ID = %1);\n"
@@ -54,6 +53,21 @@ QString systemLineSql(const QString &billNo, const QString &goods, const QString
 QString nowText() { return zarvo::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 } // namespace
+
+QString pseudoGoodsSql(const QString &goods, const QString &warehouse)
+{
+    return pseudoRowsSql(goods, warehouse);
+}
+
+QString costSql(const QString &billNo)
+{
+    return QStringLiteral("UPDATE D712A SET (DJ, MONEY) = (SELECT coalesce(MAX(D1800.DJ), 0), "
+                          "coalesce(MAX(D1800.DJ), 0) * (D712A.S0 + D712A.S1 + D712A.S2 + D712A.S3 + "
+                          "D712A.S4 + D712A.S5 + D712A.S6 + D712A.S7 + D712A.S8 + D712A.S9) FROM D1801 "
+                          "INNER JOIN D1800 ON D1800.K_ID = D1801.K_ID WHERE D1801.WL_ID = D712A.WL_ID) "
+                          "WHERE D712A.NOID = %1;\n")
+        .arg(quoted(billNo));
+}
 
 // ---- numbers -------------------------------------------------------------------------------
 
@@ -175,7 +189,7 @@ BillBatch BuildBillSql(const TPosBill &bill, const QStringList &figuresIn, const
     for (const BillLine &l : lines) {
         if (l.wlId == kRedemptionGoods) {
             if (c.online)
-                server += pseudoGoodsSql(kRedemptionGoods, c.warehouse);
+                server += pseudoRowsSql(kRedemptionGoods, c.warehouse);
             const QString row = systemLineSql(c.billNo, kRedemptionGoods, c.warehouse, l, l.smoney);
             server += row;
             local += row;
@@ -183,7 +197,7 @@ BillBatch BuildBillSql(const TPosBill &bill, const QStringList &figuresIn, const
         }
         if (l.wlId == kRebateGoods) {
             if (c.online)
-                server += pseudoGoodsSql(kRebateGoods, c.warehouse);
+                server += pseudoRowsSql(kRebateGoods, c.warehouse);
             if (!l.smoney.isZero()) {
                 const QString row = systemLineSql(c.billNo, kRebateGoods, c.warehouse, l, l.smoney);
                 server += row;
@@ -236,14 +250,7 @@ BillBatch BuildBillSql(const TPosBill &bill, const QStringList &figuresIn, const
         }
     }
     if (c.online)
-        server += QStringLiteral(
-                      "UPDATE D712A SET (DJ, MONEY) = (SELECT D1800.DJ, D1800.DJ * (D712A.S0 + "
-                      "D712A.S1 + D712A.S2 + D712A.S3 + D712A.S4 + D712A.S5 + D712A.S6 + "
-                      "D712A.S7 + D712A.S8 + D712A.S9) FROM D1801 INNER JOIN D1800 ON "
-                      "D1800.K_ID = D1801.K_ID WHERE D1801.WL_ID = D712A.WL_ID) WHERE "
-                      "D712A.NOID = %1 AND EXISTS (SELECT 1 FROM D1801 INNER JOIN D1800 ON "
-                      "D1800.K_ID = D1801.K_ID WHERE D1801.WL_ID = D712A.WL_ID);\n")
-                      .arg(q(c.billNo));
+        server += costSql(c.billNo);
     b.server = server;
     b.local = local;
     return b;
@@ -267,7 +274,7 @@ QString BuildTopUpSql(const TPosBill &bill, const QStringList &figuresIn, const 
            + head.join(QStringLiteral(", ")) + QStringLiteral(");\n")
            + QStringLiteral("UPDATE D702 SET VIPM = VIPM + %1 WHERE VIPID = %2;\n")
                  .arg(q(total), q(bill.memberCard))
-           + pseudoGoodsSql(kTopUpGoods, c.warehouse)
+           + pseudoRowsSql(kTopUpGoods, c.warehouse)
            + systemLineSql(c.billNo, kTopUpGoods, c.warehouse, line, total);
 }
 

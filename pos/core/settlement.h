@@ -67,6 +67,11 @@ BillBatch BuildBillSql(const TPosBill &bill, const QStringList &figures, const B
 // The stored-value top-up batch (server only).
 QString BuildTopUpSql(const TPosBill &bill, const QStringList &figures, const BillSqlContext &ctx);
 
+// The pseudo goods' colour and stock rows when missing (the server's stock needs them).
+QString pseudoGoodsSql(const QString &goods, const QString &warehouse);
+// The cost of a bill's lines from their styles' average cost (the bill's own lines only).
+QString costSql(const QString &billNo);
+
 // The shift totals of one saved bill (a top-up counts with quantity 0).
 QString shiftUpdateSql(qint64 quantity, const QStringList &figures, const Decimal &amount);
 

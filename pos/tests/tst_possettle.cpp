@@ -15,6 +15,10 @@
 #include "platform/server/tests/serverthread.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -160,6 +164,7 @@ private slots:
     void duplicateRenumbered();
     void stockShortKeepsBill();
     void serverStoppedBetweenBills();
+    void zarvodStoppedBetweenBills();
     void storedValueLateAnswerCreditsOnce();
     void unwritableSettingsReuseNoNumber();
     void shiftStartAndHandOver();
@@ -476,15 +481,71 @@ void TestPosSettle::serverStoppedBetweenBills()
     login();
 }
 
+void TestPosSettle::zarvodStoppedBetweenBills()
+{
+    // The real server program on an account set of its own, over loopback.
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(PosFolder::makeAccountSet(QDir(dir.path()).filePath(u("data")), &error, kExtraRows),
+             qPrintable(error));
+    QFile ini(QDir(dir.path()).filePath(u("zarvod.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[server]\nDataPort=0\nMsgPort=0\nDataDir=data\n");
+    ini.close();
+    QProcess zarvod;
+    zarvod.setWorkingDirectory(dir.path());
+    zarvod.start(QStringLiteral(ZARVOD_PATH), {u("--config"), ini.fileName()});
+    QVERIFY(zarvod.waitForStarted(10000));
+    static const QRegularExpression re(u("data port (\\d+)"));
+    QByteArray out;
+    quint16 port = 0;
+    QDeadlineTimer deadline(60000);
+    while (!port && !deadline.hasExpired() && zarvod.state() != QProcess::NotRunning) {
+        zarvod.waitForReadyRead(100);
+        out += zarvod.readAllStandardOutput();
+        const auto m = re.match(QString::fromUtf8(out));
+        if (m.hasMatch())
+            port = quint16(m.captured(1).toUInt());
+    }
+    QVERIFY2(port, out.constData());
+    TcpCommandClient client(u("127.0.0.1"), port);
+    setDataChannel(std::make_shared<TcpChannel>(client));
+    Dataset row;
+    QVERIFY(ThrGetLogin(row, u("01"), GetMD5(u("pw01")), u("CL"), u("K101")));
+
+    m_bill.lines << goods(u("B20001"), 1, 10);
+    const SettleResult first = pay(u("10"));
+    QCOMPARE(int(first.state), int(SettleResult::Saved));
+    ::kill(pid_t(zarvod.processId()), SIGTERM);
+    QVERIFY(zarvod.waitForFinished(10000));
+    m_bill.ResetBill();
+    m_bill.lines << goods(u("B20001"), 3, 10);
+    const SettleResult second = pay(u("30"));
+    setDataChannel(std::make_shared<TcpChannel>(m_client));
+    QCOMPARE(int(second.state), int(SettleResult::Saved));
+    QVERIFY(TFrm_Sys_Global::isOffline());
+    QCOMPARE(local(QStringLiteral("SELECT A.S2 FROM D712A A WHERE A.NOID = '%1'").arg(second.billNo)), u("3"));
+    auto db = makeSqliteEngine();
+    QVERIFY(db->open(QDir(dir.path()).filePath(u("data/CL.db")), &error));
+    ResultSet r;
+    QVERIFY(db->query(QStringLiteral("SELECT COUNT(*) FROM D712 WHERE NOID IN ('%1', '%2')")
+                          .arg(first.billNo, second.billNo),
+                      &r, &error));
+    QCOMPARE(r.rows.at(0).at(0).toInt(), 1);
+    db->close();
+    ftj() = 0;
+    login();
+}
+
 void TestPosSettle::storedValueLateAnswerCreditsOnce()
 {
     // The answer of the save comes after the batch time-out: the till asks the server whether
     // the bill is there instead of reporting a failure (or saving it again).
-    m_global->setBatchTimeout(1);
+    m_global->setBatchTimeout(2);
     m_bill.memberCard = u("V003");
     m_bill.memberStored = Decimal::fromInt(1000);
     m_bill.lines << goods(u("B20001"), 1, 100);
-    m_proxy->delayNextMs = 1500;
+    m_proxy->delayNextMs = 3000;
     const SettleResult r = pay(u("0"), u("100"));
     QVERIFY2(r.state == SettleResult::Saved, qPrintable(m_shown.join(u("|"))));
     // The call itself timed out (the dual path went offline); the server's own row decided.
@@ -493,7 +554,7 @@ void TestPosSettle::storedValueLateAnswerCreditsOnce()
                                    "S4 > 0")),
              u("1|100"));
     QCOMPARE(server(u("SELECT VIPM FROM D702 WHERE VIPID = 'V003'")), u("900"));
-    QThread::msleep(700);
+    QThread::msleep(1200);
     QCoreApplication::processEvents();
     // The next sale goes on as usual.
     ftj() = 0;

@@ -40,6 +40,10 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         ui::guarded([&] { used = FormKeyDown(e); });
         return used;
     }
+    if (event->type() == QEvent::MouseButtonRelease && watched == pngkhlogo) {
+        runGridSettings();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease
         && (watched == Lbl_Welcome || watched == WELCOM_BLACK || watched == IMAGE_BLACK)) {
         setHelp(m_actions->terminalSettings(*this));
@@ -94,11 +98,15 @@ bool TMainForm::FormKeyDown(QKeyEvent *e)
         if (key == Qt::Key_H) {
             if (calculator)
                 calculator();
+            else
+                startCalculator();
             return true;
         }
         if (key == Qt::Key_D) {
             if (billDateDialog)
                 billDateDialog();
+            else
+                runBillDate();
             return true;
         }
         if (key == Qt::Key_Q) {
@@ -189,10 +197,14 @@ bool TMainForm::FormKeyDown(QKeyEvent *e)
     case Qt::Key_Pause:
         if (gridSettings)
             gridSettings();
+        else
+            runGridSettings();
         return true;
     case Qt::Key_Home:
         if (lockScreen)
             lockScreen();
+        else
+            runLockScreen();
         return true;
     case Qt::Key_End:
         if (!refuseRight(2))

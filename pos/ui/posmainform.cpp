@@ -1,6 +1,7 @@
 #include "posmainform.h"
 
 #include "billgrid.h"
+#include "gridsettings.h"
 #include "posdialogs.h"
 #include "tillactions.h"
 
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -131,6 +133,7 @@ TMainForm::TMainForm(PosApp &app, QWidget *parent) : QMainWindow(parent), m_app(
     setObjectName(QStringLiteral("MainForm"));
     m_input = std::make_unique<TTillInput>(m_bill, m_app.session(), m_app.global());
     m_actions = std::make_unique<TillActions>();
+    wireInputDialogs();
     m_panelColour = windowsColour(m_app.settings().panelColor, QColor(0x80, 0x80, 0xC0));
     m_highlightColour = windowsColour(m_app.settings().highlightColor, QColor(0xB3, 0xB3, 0xD9));
 
@@ -201,6 +204,12 @@ TMainForm::TMainForm(PosApp &app, QWidget *parent) : QMainWindow(parent), m_app(
         ToggleColourMode();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize());
+    readGridSettings(settingsPath(m_app.programFolder()), DBGridEh,
+                     QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().width() : 1024);
+    DBGridEh->horizontalHeader()->setSectionResizeMode(BillGridModel::WL_NAME, QHeaderView::Stretch);
+    pngkhlogo->installEventFilter(this);
+    applySkin(m_app.settings().skinIndex);
+    setUpTrayAndHotKey();
     refreshBill();
 }
 
@@ -310,11 +319,11 @@ void TMainForm::buildBillArea(QWidget *area)
     DBGridEh->verticalHeader()->hide();
     DBGridEh->setItemDelegate(new BillCellDelegate(m_bill, DBGridEh));
     QFont title = DBGridEh->horizontalHeader()->font();
-    title.setPixelSize(17);
+    title.setPointSize(12);
     title.setBold(true);
     DBGridEh->horizontalHeader()->setFont(title);
     QFont body = DBGridEh->font();
-    body.setPixelSize(16);
+    body.setPointSize(12);
     DBGridEh->setFont(body);
     DBGridEh->verticalHeader()->setDefaultSectionSize(28);
     DBGridEh->setColumnHidden(BillGridModel::OTOTAL, true);
@@ -746,6 +755,8 @@ void TMainForm::idleTick()
         LockTimer->stop();
         if (lockScreen)
             lockScreen();
+        else
+            runLockScreen();
         IdleSeconds = 0;
         LockTimer->start();
         return;
@@ -777,6 +788,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
             ini.writeBool(QStringLiteral("POS"), QStringLiteral("toolvisible"), helpVisible());
             ini.writeString(QStringLiteral("POS"), QStringLiteral("FM_COLOR"), windowsColourText(m_panelColour));
             ini.writeString(QStringLiteral("POS"), QStringLiteral("FB_COLOR"), windowsColourText(m_highlightColour));
+            writeGridSettings(settingsPath(m_app.programFolder()), DBGridEh);
         }
         ui::setUnhandledErrorHandler({});
         LockTimer->stop();
@@ -814,6 +826,33 @@ void TMainForm::AppException(const QString &className, const QString &message)
         appendPosLog(m_app.programFolder(), QStringLiteral("Mainform\r\nErrmsg:【") + className
                                                 + QStringLiteral("】") + message + QStringLiteral("\r\n"));
     } catch (...) {
+    }
+}
+
+void TMainForm::setUpTrayAndHotKey()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(windowIcon(), this);
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                trayDoubleClick();
+        });
+    }
+    // The global hot key needs a key grab of the window system; none is made here.
+    if (m_app.settings().hotKey > 0)
+        appendPosLog(m_app.programFolder(), QStringLiteral("全局熱鍵 F%1 未啟用: 此桌面環境不提供按鍵攔截\r\n")
+                                                 .arg(m_app.settings().hotKey));
+}
+
+void TMainForm::trayDoubleClick()
+{
+    if (isHidden()) {
+        show();
+        if (m_tray)
+            m_tray->hide();
+        showMaximized();
+    } else {
+        showMinimized();
     }
 }
 

@@ -16,6 +16,8 @@
 class QDialog;
 class QFrame;
 class QLabel;
+class QProcess;
+class QSystemTrayIcon;
 class QLineEdit;
 class QTableView;
 class QTextEdit;
@@ -152,6 +154,22 @@ public:
     void nextSkin();          // F12
     void holdOrRecall();      // Page Down
     void synchronise();       // F5
+    // The lock screen (Home, the idle timer) and the bill date (Ctrl+D) when no hook replaces them.
+    void runLockScreen();
+    void runBillDate();
+    bool checkLockPassword(const QString &md5);
+    bool billDateFollowsClock() const { return m_billDateFollowsClock; }
+    void runGridSettings();   // Pause, a click on the shop logo
+    void startCalculator();   // Ctrl+H
+    QStringList skinFiles() const;
+    void applySkin(int index);
+    int skinIndex() const { return m_skinIndex; }
+    void trayDoubleClick();
+
+    // The reload of a saved bill: its goods lines and the pseudo-goods lines, 31 columns each.
+    static QString BuildBillReloadSql(const QString &noid);
+    // Shows a saved bill (F3, Page Up); false when it does not exist.
+    bool showOldBill(const QString &noid);
 
     // AppException: the handler of unhandled errors.
     void AppException(const QString &className, const QString &message);
@@ -176,6 +194,8 @@ private:
     void moveLine(int step);
     void deleteLine();
     bool refuseRight(int right);
+    void wireInputDialogs();
+    void setUpTrayAndHotKey();
 
     PosApp &m_app;
     TPosBill m_bill;
@@ -187,6 +207,11 @@ private:
     bool m_printEnabled = false;
     bool m_practice = false;
     bool m_inKey = false;
+    bool m_billDateFollowsClock = true;
+    int m_skinIndex = 0;
+    QString m_skin;
+    QProcess *m_calculator = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
     bool m_closed = false;
 };
 

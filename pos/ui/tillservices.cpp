@@ -2,9 +2,11 @@
 
 #include "posmainform.h"
 #include "ts004.h"
+#include "ts005.h"
 #include "ts010.h"
 
 #include "pos/core/posapp.h"
+#include "pos/core/sync.h"
 #include "pos/core/sysglobal.h"
 
 #include "common/dispinfo.h"
@@ -102,6 +104,10 @@ QString TillServices::afterLogin()
     m_shift->CheckShift(G_UserId().get(), &status);
     if (m_app.session().shiftEnabled)
         m_screen.Lbl_Shift->setText(m_shift->onShift ? m_shift->shiftCaption : QString());
+    // The automatic pass of a network installation after an online log-in.
+    if (!g_net() && !TFrm_Sys_Global::isOffline() && m_app.session().offlineAllowed
+        && m_app.settings().syncAtStart)
+        runSync(m_screen, false);
     return status;
 }
 
@@ -207,6 +213,61 @@ QString TillServices::handOver(TMainForm &screen)
         screen.Lbl_Shift->setText(m_shift->onShift ? m_shift->shiftCaption : QString());
     return {};
 }
+
+QString TillServices::syncText(const SyncResult &r)
+{
+    QString text;
+    if (r.code == SyncResult::DownloadFailed)
+        text = QStringLiteral("與服務器同步數據錯誤!您將不能使用離線系統!");
+    else if (r.code == SyncResult::UploadFailed)
+        text = QStringLiteral("離線數據上傳錯誤!");
+    else
+        text = QStringLiteral("成功與服務器同步數據!") + r.summary;
+    if (!r.setAside.isEmpty())
+        text += QStringLiteral("\r\n未能上傳的單據:\r\n") + r.setAside.join(QStringLiteral("\r\n"));
+    return text;
+}
+
+QString TillServices::runSync(TMainForm &screen, bool interactive)
+{
+    TSyncPass pass(m_app.global(), m_app.programFolder());
+    pass.warehouse = m_app.session().warehouseId;
+    pass.terminal = m_app.session().terminalId;
+    pass.keepDaysShifts = m_app.settings().keepDaysHandOver;
+    pass.keepDaysBills = m_app.settings().keepDaysBills;
+    TS005 d(pass, &screen);
+    d.showMessage = showMessage;
+    int answer = QDialog::Rejected;
+    bool ran = false;
+    if (interactive) {
+        d.RunSync(true);
+        answer = exec(d);
+        ran = !d.Traffic->text().isEmpty();   // the pass ran at least once
+    } else {
+        d.show();
+        d.RunSync(false);
+        ran = true;
+        d.close();
+    }
+    if (answer == kWorkOffline) {
+        m_app.global().setOffline(true);
+        return QStringLiteral("系統已切換成離線使用!");
+    }
+    if (!ran)
+        return {};
+    if (d.result.code != SyncResult::UploadFailed)
+        m_numbers.raiseFromServer();
+    m_numbers.raiseFromLocal();
+    screen.showBillNumber(m_numbers.billNo());
+    const QString text = syncText(d.result);
+    if (showMessage)
+        showMessage(text, 5);
+    else
+        DISPINFO(text, 5);
+    return {};
+}
+
+QString TillServices::synchronise(TMainForm &screen) { return runSync(screen, true); }
 
 bool TillServices::billLines(const QString &noid, QVector<ReceiptLine> *lines,
                              QStringList *figures, QString *date, QString *cashier)

@@ -8,6 +8,7 @@
 #include "pos/core/payment.h"
 #include "pos/core/settlement.h"
 #include "pos/core/shift.h"
+#include "pos/core/sync.h"
 #include "receiptprint.h"
 
 #include <QDialog>
@@ -41,6 +42,7 @@ public:
     QString settle(TMainForm &screen) override;
     QString topUp(TMainForm &screen) override;
     QString handOver(TMainForm &screen) override;
+    QString synchronise(TMainForm &screen) override;
 
     // The payment dialog (the screen's TS001 once there): false when cancelled.
     std::function<bool(TPaymentModel &)> runPayment;
@@ -55,7 +57,10 @@ public:
     bool billLines(const QString &noid, QVector<ReceiptLine> *lines, QStringList *figures,
                    QString *date, QString *cashier);
 
+    static QString syncText(const SyncResult &r);
+
 private:
+    QString runSync(TMainForm &screen, bool interactive);
     TSettlement &settlement(TMainForm &screen);
     QString printBill(const QString &noid, bool preview);
     int exec(QDialog &d);

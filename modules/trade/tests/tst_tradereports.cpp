@@ -99,6 +99,7 @@ private slots:
     void summaryShapes();
     void quotedCodes();
     void refusals();
+    void billBranchesReadByIndex();
 
 private:
     std::unique_ptr<zarvo::Dataset> run(const QString &module, const QString &sql)
@@ -349,6 +350,30 @@ void TestTradeReports::refusals()
     c = march(ReportSide::Purchase);
     c.period.from = QDate(2026, 4, 1);
     QCOMPARE(detailRefusal(c), QStringLiteral("<開始日期> 不能大于 <結束日期>!"));
+}
+
+// Both bill branches start from an index: the goods lines from the bills' date, the pseudo
+// goods from their code (not every bill line of the period a second time).
+void TestTradeReports::billBranchesReadByIndex()
+{
+    ReportChoice c = march(ReportSide::Sales);
+    const QVector<GroupRow> rows = groupRows(QStringLiteral("214"));
+    for (const QString &sql :
+         {detailSelect(c, 1),
+          summarySql(c, rows, QLatin1Char('A'), SummaryPeriod::None, false, 4)}) {
+        zarvo::ResultSet rs;
+        QString error;
+        QVERIFY2(m_env.set().engine().query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, &rs,
+                                            &error),
+                 qPrintable(error));
+        QStringList details;
+        for (int i = 0; i < rs.rowCount(); ++i)
+            details << rs.value(i, QStringLiteral("detail")).toString();
+        const QString text = details.join(QStringLiteral(" | "));
+        QVERIFY2(text.contains(QStringLiteral("D712A USING INDEX IX_D712A_WL_ID")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("D712 USING INDEX IX_D712_BDATE")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("SCAN D7")), qPrintable(text));
+    }
 }
 
 QTEST_MAIN(TestTradeReports)

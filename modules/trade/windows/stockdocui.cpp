@@ -50,29 +50,15 @@ void drawZerosEmpty(zarvo::ui::TDBGridEh *grid, const QStringList &fields)
 
 QWidget *codeWithName(zarvo::ui::TLinkEdit *edit, QLabel *name)
 {
-    auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    edit->setMaximumWidth(90);
-    row->addWidget(edit);
-    row->addWidget(name, 1);
-    edit->NameLabel = name;
-    return box;
+    return zarvo::ui::CodeWithName(edit, name);
 }
 
 zarvo::ui::TLinkEdit *newLinkEdit(const char *name, int code, const QString &caption)
 {
-    auto *e = new zarvo::ui::TLinkEdit;
-    e->setObjectName(QLatin1String(name));
-    e->CheckParam1 = code;
-    e->SetCaption(caption);
-    return e;
+    return zarvo::ui::NewLinkEdit(name, code, caption);
 }
 
 QLabel *newNameLabel(const char *name)
 {
-    auto *l = new QLabel;
-    l->setObjectName(QLatin1String(name));
-    l->setMinimumWidth(80);
-    return l;
+    return zarvo::ui::NewNameLabel(name);
 }

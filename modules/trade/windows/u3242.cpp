@@ -260,6 +260,15 @@ void TF3242_1::InitForm(const zarvo::Dataset &rows)
         }
     }
     DBGridEh->SetFooterSums(sizes);
+    // Recomputed stock in blue, book stock in red.
+    DBGridEh->GetCellFont = [](int, const QString &field, QFont &, QColor &foreground) {
+        if (field.size() == 2 && field.at(1).isDigit()) {
+            if (field.at(0) == QLatin1Char('C'))
+                foreground = Qt::blue;
+            else if (field.at(0) == QLatin1Char('K'))
+                foreground = Qt::red;
+        }
+    };
     DBGridEh->SetMultiSelect(true);
     drawZerosEmpty(DBGridEh, sizes);
     if (!AdoQry_Main->isEmpty())

@@ -9,6 +9,7 @@
 #include "platform/kemo/utils.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -220,6 +221,35 @@ void TDateEdit::RunOwnChecks()
     if (IsBlank() && !CheckBlank)
         return;
     ::CheckDate(this);
+}
+
+TLinkEdit *NewLinkEdit(const char *name, int code, const QString &caption, QWidget *parent)
+{
+    auto *e = new TLinkEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->CheckParam1 = code;
+    e->SetCaption(caption);
+    return e;
+}
+
+QLabel *NewNameLabel(const char *name, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setMinimumWidth(80);
+    return l;
+}
+
+QWidget *CodeWithName(TLinkEdit *edit, QLabel *name, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    edit->setMaximumWidth(90);
+    row->addWidget(edit);
+    row->addWidget(name, 1);
+    edit->NameLabel = name;
+    return box;
 }
 
 } // namespace zarvo::ui

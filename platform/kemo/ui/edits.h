@@ -128,4 +128,11 @@ public:
     void RunOwnChecks() override;
 };
 
+// Head-panel pieces of the entries and filters: a code edit (object name, lookup code, caption),
+// the label that shows its name, and the two side by side (the edit's NameLabel set).
+TLinkEdit *NewLinkEdit(const char *name, int code, const QString &caption,
+                       QWidget *parent = nullptr);
+QLabel *NewNameLabel(const char *name, QWidget *parent = nullptr);
+QWidget *CodeWithName(TLinkEdit *edit, QLabel *name, QWidget *parent = nullptr);
+
 } // namespace zarvo::ui

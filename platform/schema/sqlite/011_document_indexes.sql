@@ -51,8 +51,10 @@ WHERE K.WL_ID = T.WL_ID AND K.CK_ID = T.CK_ID
 -- V_D8303A is a UNION ALL whose second branch leaves out the rows the first one has.
 -- V1809 gives only the barcodes still missing: every save of a receipt reads it, and once the
 -- goods are known nearly all of them exist. The joins are written in the order they run (CROSS
--- JOIN keeps it): a line's slots with a quantity are tried against D1809 first, so the style,
--- colour and size marks are read, and the barcode text made, only for a missing one.
+-- JOIN keeps it): a line whose goods colour has a barcode for slot 0 and for each slot with a
+-- quantity (one count over its few barcodes) is passed over at once; of the others, the slots are
+-- tried against D1809 one by one, and the style, colour and size marks read, and the barcode text
+-- made, only for a missing one.
 DROP VIEW IF EXISTS V1809;
 CREATE VIEW V1809 AS
 SELECT DISTINCT A.NOID, A.WL_ID, N.M AS mindex, A.K_ID,
@@ -68,7 +70,11 @@ CROSS JOIN (SELECT 0 AS M UNION ALL SELECT 1 UNION ALL SELECT 2 UNION ALL SELECT
 CROSS JOIN D1800 S
 LEFT JOIN D1005 C ON C.COL_ID = A.COL_ID
 LEFT JOIN D1006 G ON G.M_ID = S.M_ID
-WHERE (N.M = 0 OR CASE N.M WHEN 0 THEN A.S0 WHEN 1 THEN A.S1 WHEN 2 THEN A.S2 WHEN 3 THEN A.S3 WHEN 4 THEN A.S4 WHEN 5 THEN A.S5 WHEN 6 THEN A.S6 WHEN 7 THEN A.S7 WHEN 8 THEN A.S8 WHEN 9 THEN A.S9 END <> 0)
+WHERE (SELECT count(*) FROM D1809 X WHERE X.WL_ID = A.WL_ID
+        AND (X.M_INDEX = 0 OR CASE X.M_INDEX WHEN 1 THEN A.S1 WHEN 2 THEN A.S2 WHEN 3 THEN A.S3 WHEN 4 THEN A.S4 WHEN 5 THEN A.S5 WHEN 6 THEN A.S6 WHEN 7 THEN A.S7 WHEN 8 THEN A.S8 WHEN 9 THEN A.S9 END <> 0))
+      < 1 + (A.S1 <> 0) + (A.S2 <> 0) + (A.S3 <> 0) + (A.S4 <> 0) + (A.S5 <> 0)
+      + (A.S6 <> 0) + (A.S7 <> 0) + (A.S8 <> 0) + (A.S9 <> 0)
+  AND (N.M = 0 OR CASE N.M WHEN 0 THEN A.S0 WHEN 1 THEN A.S1 WHEN 2 THEN A.S2 WHEN 3 THEN A.S3 WHEN 4 THEN A.S4 WHEN 5 THEN A.S5 WHEN 6 THEN A.S6 WHEN 7 THEN A.S7 WHEN 8 THEN A.S8 WHEN 9 THEN A.S9 END <> 0)
   AND NOT EXISTS (SELECT 1 FROM D1809 X WHERE X.WL_ID = A.WL_ID AND X.M_INDEX = N.M)
   AND S.K_ID = A.K_ID
   AND ((S.TMI = 0 AND N.M = 0)

@@ -11,9 +11,7 @@
 -- V_CHECKKC: the stock rows whose book stock K0..K9 differs from the opening stock B0..B9 plus
 -- their movements (C0..C9), with names, the size labels M0..M9 and S0..S9 = K0..K9.
 --
--- SYS_CBKS_LINE: work table (Q as V_MOVE, LQ the line's own quantity total, DJ and JM the average and
--- cost amount after the movement, JC the style's running stock) of the cost recomputation (empty between its runs), SYS_CBKS_NEG:
--- the movements of the styles that went negative in its last run.
+-- SYS_CBKS_NEG: the movements of the styles that went negative in the last cost recomputation.
 
 CREATE VIEW IF NOT EXISTS V_MOVE AS
 SELECT 11 AS mytype, 'D8101A' AS TB, A.rowid AS LINE, A.NOID, H.T AS T, H.BDATE AS BDATE,
@@ -106,24 +104,6 @@ WHERE K.B0 + coalesce(M.Q0, 0) <> K.K0
    OR K.B7 + coalesce(M.Q7, 0) <> K.K7
    OR K.B8 + coalesce(M.Q8, 0) <> K.K8
    OR K.B9 + coalesce(M.Q9, 0) <> K.K9;
-
-CREATE TABLE IF NOT EXISTS SYS_CBKS_LINE (
-  K_ID varchar(17) COLLATE NOCASE,
-  SEQ integer NOT NULL,
-  mytype integer NOT NULL,
-  TB varchar(8) NOT NULL,
-  LINE integer NOT NULL,
-  NOID varchar(12) COLLATE NOCASE,
-  BDATE varchar(10),
-  Q integer NOT NULL,
-  LQ integer NOT NULL,
-  MONEY numeric(18,4) NOT NULL,
-  DJ numeric(18,4) NOT NULL,
-  JC integer NOT NULL,
-  JM numeric(18,4) NOT NULL
-);
-CREATE INDEX IF NOT EXISTS IX_SYS_CBKS_LINE ON SYS_CBKS_LINE (TB, LINE);
-CREATE INDEX IF NOT EXISTS IX_SYS_CBKS_LINE_K ON SYS_CBKS_LINE (K_ID, SEQ);
 
 CREATE TABLE IF NOT EXISTS SYS_CBKS_NEG (
   K_ID varchar(17) COLLATE NOCASE,

@@ -2,6 +2,7 @@
 
 
 #include <charconv>
+#include <string>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 namespace zarvo::sqlite {
 
 namespace {
+
+void setText(SqlValue *out, const char *start, qsizetype size, bool doubled);
 
 class Scanner {
 public:
@@ -42,7 +45,7 @@ public:
         return false;
     }
     // Appends the identifier to `shape`.
-    bool identifier(QByteArray *shape)
+    bool identifier(std::string *shape)
     {
         blanks();
         const char *start = m_p;
@@ -53,7 +56,7 @@ public:
         shape->append(start, m_p - start);
         return true;
     }
-    bool literal(QVariant *out)
+    bool literal(SqlValue *out)
     {
         blanks();
         if (m_p >= m_end)
@@ -61,7 +64,7 @@ public:
         if (*m_p == '\'')
             return text(out);
         if (keyword("NULL")) {
-            *out = QVariant();
+            out->kind = SqlValue::Kind::Null;
             return true;
         }
         return number(out);
@@ -82,7 +85,7 @@ private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
     static bool isIdentChar(char c) { return isAlpha(c) || isDigit(c) || c == '_'; }
 
-    bool text(QVariant *out)
+    bool text(SqlValue *out)
     {
         const char *start = ++m_p;   // after the opening quote
         bool doubled = false;
@@ -93,18 +96,15 @@ private:
                     m_p += 2;
                     continue;
                 }
-                QByteArray bytes(start, m_p - start);   // UTF-8 as written
-                if (doubled)
-                    bytes.replace("''", "'");
+                setText(out, start, m_p - start, doubled);   // UTF-8 as written
                 ++m_p;
-                *out = QVariant(bytes);
                 return true;
             }
             ++m_p;
         }
         return false;
     }
-    bool number(QVariant *out)
+    bool number(SqlValue *out)
     {
         bool negative = false;
         if (*m_p == '-' || *m_p == '+') {
@@ -148,13 +148,15 @@ private:
             const long long v = std::strtoll(token, &stop, 10);
             if (errno == ERANGE || *stop)
                 return false;   // too large for an integer: SQLite makes it real, so do we not
-            *out = QVariant(qlonglong(negative ? -v : v));
+            out->kind = SqlValue::Kind::Integer;
+            out->integer = negative ? -v : v;
         } else {
             char *stop = nullptr;
             const double v = std::strtod(token, &stop);
             if (errno == ERANGE || *stop)
                 return false;
-            *out = QVariant(negative ? -v : v);
+            out->kind = SqlValue::Kind::Real;
+            out->real = negative ? -v : v;
         }
         return true;
     }
@@ -163,11 +165,33 @@ private:
     const char *m_end;
 };
 
+void setText(SqlValue *out, const char *start, qsizetype size, bool doubled)
+{
+    out->kind = SqlValue::Kind::Text;
+    if (!doubled) {
+        out->text = start;
+        out->size = int(size);
+        return;
+    }
+    out->unquoted = QByteArray(start, size);
+    out->unquoted.replace("''", "'");
+    out->text = out->unquoted.constData();
+    out->size = int(out->unquoted.size());
+}
+
+void appendParameter(std::string *shape, qsizetype number)
+{
+    char digits[24];
+    digits[0] = '?';
+    const auto r = std::to_chars(digits + 1, digits + sizeof digits, number);
+    shape->append(digits, size_t(r.ptr - digits));
+}
+
 void appendParameter(QByteArray *shape, qsizetype number)
 {
     char digits[24];
-    const auto r = std::to_chars(digits, digits + sizeof digits, number);
-    *shape += '?';
+    digits[0] = '?';
+    const auto r = std::to_chars(digits + 1, digits + sizeof digits, number);
     shape->append(digits, r.ptr - digits);
 }
 
@@ -176,8 +200,11 @@ void appendParameter(QByteArray *shape, qsizetype number)
 bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out)
 {
     Scanner s(begin, end);
-    QByteArray shape;
-    shape.reserve(512);
+    // Built in a buffer of this thread's (QByteArray's appends cost more than the scan).
+    thread_local std::string shape;
+    std::vector<SqlValue> &values = out->values;
+    shape.clear();
+    values.clear();
     shape += "INSERT INTO ";
     if (!s.keyword("INSERT") || !s.keyword("INTO") || !s.identifier(&shape))
         return false;
@@ -198,22 +225,20 @@ bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert 
     if (!s.keyword("VALUES") || !s.symbol('('))
         return false;
     shape += " VALUES (";
-    QVector<QVariant> values;
-    values.reserve(32);
     do {
-        QVariant v;
-        if (!s.literal(&v))
+        values.emplace_back();
+        if (!s.literal(&values.back()))
             return false;
-        values.append(std::move(v));
         if (values.size() > 1)
             shape += ',';
-        appendParameter(&shape, values.size());
+        appendParameter(&shape, qsizetype(values.size()));
     } while (s.symbol(','));
     if (!s.symbol(')') || !s.atStatementEnd())
         return false;
     shape += ')';
-    out->shape = shape;
-    out->values = values;
+    if (out->shape.size() != qsizetype(shape.size())
+        || std::memcmp(out->shape.constData(), shape.data(), shape.size()) != 0)
+        out->shape = QByteArray(shape.data(), qsizetype(shape.size()));
     out->end = s.position();
     return true;
 }
@@ -231,7 +256,7 @@ bool parameterizeTexts(const char *begin, const char *end, ParameterizedInsert *
     };
     QByteArray shape;
     shape.reserve(512);
-    QVector<QVariant> values;
+    std::vector<SqlValue> values;
     const char *p = begin;
     const char *copied = begin;   // start of the text not yet copied into the shape
     while (p < end && *p != ';') {
@@ -253,14 +278,12 @@ bool parameterizeTexts(const char *begin, const char *end, ParameterizedInsert *
                     break;
                 }
             }
-            QByteArray bytes(p + 1, q - p - 1);
-            if (doubled)
-                bytes.replace("''", "'");
             if (values.size() >= kMaxParameters)
                 return false;
-            values.append(QVariant(bytes));
+            values.emplace_back();
+            setText(&values.back(), p + 1, q - p - 1, doubled);
             shape.append(copied, p - copied);
-            appendParameter(&shape, values.size());
+            appendParameter(&shape, qsizetype(values.size()));
             shape += ' ';   // keeps a following digit out of the parameter's number
             p = q + 1;
             copied = p;
@@ -299,7 +322,7 @@ bool parameterizeTexts(const char *begin, const char *end, ParameterizedInsert *
     if (p < end)
         ++p;   // the ";"
     out->shape = shape;
-    out->values = values;
+    out->values = std::move(values);
     out->end = p;
     return true;
 }

@@ -10,19 +10,32 @@
 // Anything else is left to SQLite's own parser, so the meaning of a statement never changes.
 
 #include <QByteArray>
-#include <QVariant>
-#include <QVector>
+#include <QtGlobal>
+
+#include <vector>
 
 namespace zarvo::sqlite {
 
-struct ParameterizedInsert {
-    QByteArray shape;            // the statement with ?1, ?2 ... in place of the literals
-    QVector<QVariant> values;    // text as UTF-8 QByteArray, numbers as qlonglong or double,
-                                 // NULL as an invalid QVariant
-    const char *end = nullptr;   // first byte after the statement (and its ";")
+// One literal. A text points into the statement's own bytes (which must outlive the value), or
+// into `unquoted` when its quotes were doubled.
+struct SqlValue {
+    enum class Kind : quint8 { Null, Integer, Real, Text };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char *text = nullptr;
+    int size = 0;
+    QByteArray unquoted;
 };
 
-// Recognises the statement that starts at `begin` (leading blanks allowed).
+struct ParameterizedInsert {
+    QByteArray shape;               // the statement with ?1, ?2 ... in place of the literals
+    std::vector<SqlValue> values;   // in parameter order
+    const char *end = nullptr;      // first byte after the statement (and its ";")
+};
+
+// Recognises the statement that starts at `begin` (leading blanks allowed). `out` may be reused
+// from an earlier call (its buffers are kept).
 bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out);
 
 // The other statements of a save (INSERT ... SELECT, UPDATE, DELETE) differ from save to save

@@ -64,7 +64,16 @@ bool createsTemporaryObject(int action, const char *database)
 
 bool mentionsTemporaryObjects(const QString &sql)
 {
-    if (!sql.contains(QLatin1String("temp"), Qt::CaseInsensitive))
+    // Every save passes here: a plain scan for "temp" in any case first (the case-blind search
+    // of QString costs as much as a whole small save), the word test only where it is found.
+    const auto *p = reinterpret_cast<const char16_t *>(sql.utf16());
+    const qsizetype n = sql.size();
+    bool found = false;
+    for (qsizetype i = 0; i + 3 < n && !found; ++i) {
+        found = (p[i] | 0x20) == u't' && (p[i + 1] | 0x20) == u'e' && (p[i + 2] | 0x20) == u'm'
+                && (p[i + 3] | 0x20) == u'p';
+    }
+    if (!found)
         return false;
     static const QRegularExpression word(QStringLiteral("\\btemp(orary)?\\b"),
                                          QRegularExpression::CaseInsensitiveOption);

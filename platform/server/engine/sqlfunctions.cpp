@@ -1,6 +1,5 @@
 #include "platform/server/engine/sqlfunctions.h"
 
-#include "platform/server/engine/costfunction.h"
 
 #include <QDateTime>
 
@@ -213,8 +212,7 @@ bool registerFunctions(sqlite3 *db, FunctionState *state)
         && sqlite3_create_function_v2(db, "adddays", 2, textFlags | SQLITE_DETERMINISTIC, nullptr,
                                       adddaysFunction, nullptr, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function_v2(db, "raiserror", 1, textFlags, state, raiserrorFunction,
-                                      nullptr, nullptr, nullptr) == SQLITE_OK
-        && registerCostFunction(db);
+                                      nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace zarvo::sqlite

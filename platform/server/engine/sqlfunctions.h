@@ -13,8 +13,6 @@
 //                        "SELECT raiserror('...') WHERE EXISTS (...)" or inside CASE.
 //   GetUserGrant(user)   table function, one column bm_id: the user ids of the department data
 //                        scope (the user and the users of the user's SYS_USER.BM_ID).
-//   cbks_dj(...), cbks_money(...)
-//                        window functions of the cost recomputation (costfunction.h).
 //
 // Engine hooks that the schema may define (the engine works without them):
 //   view V_STOCK_SHORT(MSG)   read before every COMMIT of a batch that changed rows: its first row

@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -146,6 +147,7 @@ public:
     QString runBatch(const QString &sql) override;
     QString runGroupedBatch(const QString &sql) override;
     bool query(const QString &sql, ResultSet *out, QString *error) override;
+    QString runTransaction(const std::function<QString(const PrepareStatement &)> &work) override;
 
 private:
     struct Grouped {
@@ -165,10 +167,12 @@ private:
     bool runText(const QByteArray &utf8, ResultSet *rows, QString *error);
     bool runStatement(sqlite3_stmt *st, ResultSet *rows, QString *error);
     sqlite3_stmt *shapeStatement(const QByteArray &shape);
-    static void bindValues(sqlite3_stmt *st, const QVector<QVariant> &values, int offset);
+    sqlite3_stmt *shapeStatement(const QByteArray &key, const QByteArray &shape);
+    static void bindValues(sqlite3_stmt *st, const std::vector<sqlite::SqlValue> &values,
+                           int offset);
+    sqlite3_stmt *rowsStatement(const QByteArray &shape, int valuesPerRow, size_t rows);
     bool runRows(const sqlite::ParameterizedInsert &first,
-                 const std::vector<sqlite::ParameterizedInsert> &following, sqlite3_stmt *single,
-                 QString *error);
+                 const std::vector<sqlite::ParameterizedInsert> &following, QString *error);
     bool stockCheck(QString *error);
     QString errorText(int rc);
     QString translateUnique(const QString &message);
@@ -277,7 +281,14 @@ void SqliteEngine::clearCache()
 
 sqlite3_stmt *SqliteEngine::shapeStatement(const QByteArray &shape)
 {
-    auto it = m_shapes.constFind(shape);
+    return shapeStatement(shape, shape);
+}
+
+// Prepared once and kept under `key`; a full cache is emptied first, so a statement from an
+// earlier call may be gone: fetch it again rather than hold it.
+sqlite3_stmt *SqliteEngine::shapeStatement(const QByteArray &key, const QByteArray &shape)
+{
+    auto it = m_shapes.constFind(key);
     if (it != m_shapes.constEnd())
         return it.value();
     sqlite3_stmt *st = nullptr;
@@ -295,7 +306,7 @@ sqlite3_stmt *SqliteEngine::shapeStatement(const QByteArray &shape)
             sqlite3_finalize(old);
         m_shapes.clear();
     }
-    m_shapes.insert(shape, st);
+    m_shapes.insert(key, st);
     return st;
 }
 
@@ -472,24 +483,27 @@ bool SqliteEngine::runStatement(sqlite3_stmt *st, ResultSet *rows, QString *erro
     return true;
 }
 
-void SqliteEngine::bindValues(sqlite3_stmt *st, const QVector<QVariant> &values, int offset)
+void SqliteEngine::bindValues(sqlite3_stmt *st, const std::vector<sqlite::SqlValue> &values,
+                              int offset)
 {
-    for (int i = 0; i < values.size(); ++i) {
-        const QVariant &v = values.at(i);
-        const int n = offset + i + 1;
-        if (!v.isValid()) {
+    using Kind = sqlite::SqlValue::Kind;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const sqlite::SqlValue &v = values[i];
+        const int n = offset + int(i) + 1;
+        switch (v.kind) {
+        case Kind::Null:
             sqlite3_bind_null(st, n);
-        } else if (v.typeId() == QMetaType::LongLong) {
-            sqlite3_bind_int64(st, n, v.toLongLong());
-        } else if (v.typeId() == QMetaType::Double) {
-            sqlite3_bind_double(st, n, v.toDouble());
-        } else if (v.typeId() == QMetaType::QByteArray) {
+            break;
+        case Kind::Integer:
+            sqlite3_bind_int64(st, n, v.integer);
+            break;
+        case Kind::Real:
+            sqlite3_bind_double(st, n, v.real);
+            break;
+        case Kind::Text:
             // The text stays with the caller until the bindings are cleared.
-            const auto *text = static_cast<const QByteArray *>(v.constData());
-            sqlite3_bind_text(st, n, text->constData(), int(text->size()), SQLITE_STATIC);
-        } else {
-            const QByteArray text = v.toByteArray();
-            sqlite3_bind_text(st, n, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, n, v.text, v.size, SQLITE_STATIC);
+            break;
         }
     }
 }
@@ -499,28 +513,41 @@ QByteArray rowsShape(const QByteArray &shape, int valuesPerRow, size_t rows)
 {
     const qsizetype at = shape.indexOf(" VALUES (");
     QByteArray out = shape.left(at + 8);
-    out.reserve(out.size() + qsizetype(rows) * valuesPerRow * 5);
+    out.reserve(out.size() + qsizetype(rows) * valuesPerRow * 6);
     int n = 0;
+    char digits[16];
     for (size_t r = 0; r < rows; ++r) {
         out += r ? ",(" : "(";
         for (int i = 0; i < valuesPerRow; ++i) {
             if (i)
                 out += ',';
-            out += '?';
-            out += QByteArray::number(++n);
+            const int len = std::snprintf(digits, sizeof digits, "?%d", ++n);
+            out.append(digits, len);
         }
         out += ')';
     }
     return out;
 }
 
+// The statement of `rows` rows of a shape, prepared once: kept under the shape and the row count.
+sqlite3_stmt *SqliteEngine::rowsStatement(const QByteArray &shape, int valuesPerRow, size_t rows)
+{
+    QByteArray key = shape;
+    key += '#';
+    key += QByteArray::number(qulonglong(rows));
+    auto it = m_shapes.constFind(key);
+    if (it != m_shapes.constEnd())
+        return it.value();
+    return shapeStatement(key, rowsShape(shape, valuesPerRow, rows));
+}
+
 bool SqliteEngine::runRows(const sqlite::ParameterizedInsert &first,
                            const std::vector<sqlite::ParameterizedInsert> &following,
-                           sqlite3_stmt *single, QString *error)
+                           QString *error)
 {
     const size_t total = following.size() + 1;
     const int perRow = int(first.values.size());
-    const auto valuesOf = [&](size_t i) -> const QVector<QVariant> & {
+    const auto valuesOf = [&](size_t i) -> const std::vector<sqlite::SqlValue> & {
         return i == 0 ? first.values : following[i - 1].values;
     };
     size_t done = 0;
@@ -532,10 +559,15 @@ bool SqliteEngine::runRows(const sqlite::ParameterizedInsert &first,
                 break;
             }
         }
-        sqlite3_stmt *st = rows > 1 ? shapeStatement(rowsShape(first.shape, perRow, rows)) : nullptr;
+        sqlite3_stmt *st = rows > 1 ? rowsStatement(first.shape, perRow, rows) : nullptr;
         if (!st) {
             rows = 1;
-            st = single;
+            st = shapeStatement(first.shape);
+        }
+        if (!st) {
+            if (error)
+                *error = errorText(sqlite3_errcode(m_db));
+            return false;
         }
         for (size_t r = 0; r < rows; ++r)
             bindValues(st, valuesOf(done + r), int(r) * perRow);
@@ -576,6 +608,7 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
             const char *next = insert.end;
             while (following.size() + 1 < kRowsPerInsert[0]) {
                 sqlite::ParameterizedInsert row;
+                row.shape = insert.shape;   // shared, and kept when the shape is the same
                 if (!sqlite::parameterizeInsert(next, end, &row) || row.shape != insert.shape)
                     break;
                 next = row.end;
@@ -583,7 +616,7 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
             }
             first = false;
             tail = next;
-            if (!runRows(insert, following, shaped, error)) {
+            if (!runRows(insert, following, error)) {
                 m_guard = false;
                 return false;
             }
@@ -668,6 +701,84 @@ bool SqliteEngine::stockCheck(QString *error)
         return false;
     }
     return true;
+}
+
+namespace {
+
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *st) : m_db(db), m_st(st) {}
+    ~SqliteStatement() override { sqlite3_finalize(m_st); }
+    void bind(int index, double value) override { sqlite3_bind_double(m_st, index, value); }
+    void bind(int index, qint64 value) override { sqlite3_bind_int64(m_st, index, value); }
+    void bind(int index, const QString &value) override
+    {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(m_st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    }
+    bool next() override
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            m_error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        return false;
+    }
+    void reset() override { sqlite3_reset(m_st); }
+    qint64 integer(int column) const override { return sqlite3_column_int64(m_st, column); }
+    double real(int column) const override { return sqlite3_column_double(m_st, column); }
+    QString text(int column) const override
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_st, column)),
+                                 sqlite3_column_bytes(m_st, column));
+    }
+    QString error() const override { return m_error; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_st;
+    QString m_error;
+};
+
+} // namespace
+
+QString SqliteEngine::runTransaction(const std::function<QString(const PrepareStatement &)> &work)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_db)
+        return QStringLiteral("The account set is not open");
+    m_functions.raised = false;
+    if (!exec("BEGIN IMMEDIATE"))
+        return errorText(sqlite3_errcode(m_db));
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(m_db);
+    const PrepareStatement prepare = [this](const QString &sql, QString *error) {
+        std::unique_ptr<Statement> out;
+        sqlite3_stmt *st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK
+            || !st) {
+            if (error)
+                *error = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(st);
+            return out;
+        }
+        out = std::make_unique<SqliteStatement>(m_db, st);
+        return out;
+    };
+    QString answer = work(prepare);
+    bool ok = answer == QLatin1String("Y");
+    if (ok && sqlite3_total_changes64(m_db) != changesBefore)
+        ok = stockCheck(&answer);
+    if (ok && !exec("COMMIT")) {
+        answer = errorText(sqlite3_errcode(m_db));
+        ok = false;
+    }
+    if (!ok) {
+        rollback();
+        return answer;
+    }
+    return QStringLiteral("Y");
 }
 
 QString SqliteEngine::runBatch(const QString &sql)
@@ -830,6 +941,23 @@ bool SqliteEngine::query(const QString &sql, ResultSet *out, QString *error)
     }
     m_functions.raised = false;
     m_refusedStatement = false;
+    const QByteArray utf8 = sql.toUtf8();
+    // A query sent before that only reads: the read transaction of its own step is the one that
+    // BEGIN ... COMMIT would give it, and nothing can need the stock check.
+    auto cached = m_cache.constFind(utf8);
+    if (cached != m_cache.constEnd() && sqlite3_stmt_readonly(cached.value())
+        && sqlite3_get_autocommit(m_db)) {
+        ResultSet rows;
+        QString message;
+        if (!runText(utf8, &rows, &message)) {
+            if (error)
+                *error = message;
+            return false;
+        }
+        if (out)
+            *out = std::move(rows);
+        return true;
+    }
     if (!exec("BEGIN")) {
         if (error)
             *error = errorText(sqlite3_errcode(m_db));
@@ -838,7 +966,7 @@ bool SqliteEngine::query(const QString &sql, ResultSet *out, QString *error)
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(m_db);
     ResultSet rows;
     QString message;
-    bool ok = runText(sql.toUtf8(), &rows, &message);
+    bool ok = runText(utf8, &rows, &message);
     if (ok && sqlite3_total_changes64(m_db) != changesBefore)
         ok = stockCheck(&message);
     if (ok && !exec("COMMIT")) {

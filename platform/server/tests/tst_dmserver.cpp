@@ -3,6 +3,7 @@
 #include "platform/server/channel.h"
 #include "platform/server/dmserver.h"
 #include "platform/server/engine/password.h"
+#include "platform/server/loginguard.h"
 #include "platform/testutil/testaccountset.h"
 
 #include <QSet>
@@ -85,6 +86,7 @@ private slots:
     void summaryLock();
     void userRights();
     void networkLoginLogged();
+    void loginGuardRules();
 
 private:
     Session loggedInSession();
@@ -611,6 +613,50 @@ void TestDmServer::networkLoginLogged()
                                           "user_id='admin' AND enddate IS NOT NULL"))
                  .toInt(),
              1);
+}
+
+// Counts per (user, address), the growing hold, the lock-out, the user's own threshold that
+// spares an address the user logged in from, and a success that clears the count.
+void TestDmServer::loginGuardRules()
+{
+    using std::chrono::milliseconds;
+    LoginGuard guard;
+    LoginGuardLimits limits;
+    limits.firstDelay = milliseconds(100);
+    limits.maxDelay = milliseconds(300);
+    limits.lockFailures = 7;
+    limits.lockTime = milliseconds(400);
+    limits.userLockFailures = 12;
+    guard.setLimits(limits);
+    const QString a = QStringLiteral("10.0.0.1");
+    QVector<qint64> holds;
+    for (int i = 0; i < 7; ++i)
+        holds.append(guard.failed(i % 2 ? QStringLiteral("admin") : QStringLiteral("ADMIN"), a,
+                                  nullptr)
+                         .count());
+    QCOMPARE(holds, (QVector<qint64>{0, 0, 0, 100, 200, 300, 300}));
+    QVERIFY(guard.lockedOut(QStringLiteral("admin"), a));
+    QVERIFY(!guard.lockedOut(QStringLiteral("admin"), QStringLiteral("10.0.0.2")));
+    QVERIFY(!guard.lockedOut(QStringLiteral("clerk"), a));
+    QVERIFY(!guard.trusted(a));
+    QVERIFY(guard.trusted(QStringLiteral("10.0.0.2")));
+
+    // The user alone: 12 failures from anywhere lock every address but one it logged in from.
+    guard.succeeded(QStringLiteral("clerk"), QStringLiteral("10.0.1.1"));
+    for (int i = 0; i < 12; ++i)
+        guard.failed(QStringLiteral("clerk"), QStringLiteral("10.0.2.%1").arg(i), nullptr);
+    QVERIFY(guard.lockedOut(QStringLiteral("clerk"), QStringLiteral("10.0.3.1")));
+    QVERIFY(!guard.lockedOut(QStringLiteral("clerk"), QStringLiteral("10.0.1.1")));
+    QVERIFY(guard.trusted(QStringLiteral("10.0.1.1")));
+    guard.succeeded(QStringLiteral("clerk"), QStringLiteral("10.0.1.1"));
+    QVERIFY(!guard.lockedOut(QStringLiteral("clerk"), QStringLiteral("10.0.3.1")));
+
+    // The lock-out ends; the count starts again once its last failure is that long ago.
+    QTest::qWait(450);
+    QVERIFY(!guard.lockedOut(QStringLiteral("admin"), a));
+    int failures = 0;
+    guard.failed(QStringLiteral("admin"), a, &failures);
+    QCOMPARE(failures, 1);
 }
 
 QTEST_GUILESS_MAIN(TestDmServer)

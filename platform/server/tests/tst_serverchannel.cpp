@@ -93,6 +93,8 @@ private slots:
     void announcementRegistersSession();
     void stopRunsNoQueuedCall();
     void floodDuringCallIsNotBuffered();
+    void unreadAnswersCloseTheConnection_data();
+    void unreadAnswersCloseTheConnection();
     void noServer();
 
 private:
@@ -561,6 +563,49 @@ void TestServerChannel::floodDuringCallIsNotBuffered()
     }
     gate.release();
     QVERIFY2(heldBack, qPrintable(QStringLiteral("%1 bytes taken").arg(sent)));
+    server.reset();
+}
+
+void TestServerChannel::unreadAnswersCloseTheConnection_data()
+{
+    QTest::addColumn<int>("stalledMs");
+    QTest::addColumn<int>("dropKiB");
+    QTest::newRow("no progress") << 600 << 64 * 1024;
+    QTest::newRow("too many bytes") << 60000 << 1024;
+}
+
+// A client that asks and never reads is closed once its answers have made no progress for the
+// set time, or pass the set size.
+void TestServerChannel::unreadAnswersCloseTheConnection()
+{
+    QFETCH(int, stalledMs);
+    QFETCH(int, dropKiB);
+    auto server = std::make_unique<ServerThread>(m_set->folder());
+    QVERIFY2(server->isListening(), qPrintable(server->error()));
+    server->run([&](TDmServer &s) {
+        PortLimits limits = s.portLimits();
+        limits.stalledWriteMs = stalledMs;
+        limits.dropBytes = qint64(dropKiB) * 1024;
+        s.setPortLimits(limits);
+    });
+    QTcpSocket socket;
+    socket.setReadBufferSize(4096);
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server->dataPort());
+    QVERIFY(socket.waitForConnected(3000));
+    auto frameOf = [](const DataRequest &r) {
+        return encodeFrame({QStringLiteral("DATA"), QString::fromLatin1(r.serialize().toBase64()),
+                            QStringLiteral("1")});
+    };
+    socket.write(frameOf(loginRequest(kAdminPassword)));
+    const QByteArray big = frameOf(
+        makeRequest(QStringLiteral("opensql"), {}, QStringLiteral("SELECT hex(randomblob(200000))")));
+    for (int i = 0; i < 400; ++i)
+        socket.write(big);
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 4000)
+        socket.waitForBytesWritten(100);   // reads nothing: the read buffer is full
+    QVERIFY(closedByServer(socket, 3000));
     server.reset();
 }
 

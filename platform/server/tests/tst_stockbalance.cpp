@@ -172,7 +172,6 @@ void TestStockBalance::costRecomputedInDateOrder()
     QCOMPARE(m_set->styleCost(QStringLiteral("A100")), 16.6667);
     QCOMPARE(m_set->styleMoney(QStringLiteral("A100")), 250.0);
     QCOMPARE(m_set->styleStock(QStringLiteral("A100")), 15);
-    QCOMPARE(m_set->scalar(QStringLiteral("SELECT COUNT(*) FROM SYS_CBKS_LINE")).toInt(), 0);
     // Receipts keep their own price and amount.
     QCOMPARE(lineMoney(QStringLiteral("D8101A"), QStringLiteral("R2")), 200.0);
 }

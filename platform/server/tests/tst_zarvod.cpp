@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,7 @@ private slots:
     void refusesBadCreate_data();
     void refusesBadCreate();
     void oneServerPerDataFolder();
+    void listensOnTheSetAddress();
 };
 
 void TestZarvod::servesAndStops_data()
@@ -159,6 +161,34 @@ void TestZarvod::oneServerPerDataFolder()
     ::kill(pid_t(third.processId()), SIGTERM);
     QVERIFY(third.waitForFinished(10000));
     QCOMPARE(third.exitCode(), 0);
+}
+
+// ListenAddress: only that address answers; no address is refused at the start.
+void TestZarvod::listensOnTheSetAddress()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("zarvod.ini"));
+    writeFile(ini, "[server]\nDataPort=0\nMsgPort=0\nDataDir=data\nListenAddress=127.0.0.1\n");
+    QProcess p;
+    p.start(QStringLiteral(ZARVOD_PATH), {QStringLiteral("--config"), ini});
+    QVERIFY(p.waitForStarted(10000));
+    const quint16 port = waitForDataPort(p, 30000);
+    QVERIFY(port != 0);
+    QTcpSocket here;
+    here.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(here.waitForConnected(3000));
+    QTcpSocket elsewhere;
+    elsewhere.connectToHost(QStringLiteral("127.0.0.2"), port);
+    QVERIFY(!elsewhere.waitForConnected(3000));
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+
+    writeFile(ini, "[server]\nDataPort=0\nMsgPort=0\nDataDir=data\nListenAddress=shop-server\n");
+    QProcess bad;
+    bad.start(QStringLiteral(ZARVOD_PATH), {QStringLiteral("--config"), ini});
+    QVERIFY(bad.waitForFinished(30000));
+    QCOMPARE(bad.exitCode(), 2);
+    QVERIFY(bad.readAllStandardError().contains("ListenAddress"));
 }
 
 QTEST_GUILESS_MAIN(TestZarvod)

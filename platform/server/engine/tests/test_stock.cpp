@@ -845,6 +845,28 @@ void TestStock::receiptBarcodesAndTransferRows()
     QCOMPARE(m_set->stock(QStringLiteral("A10001"), QStringLiteral("01")),
              Quantities({3, 0, 3, 0, 0, 0, 0, 0, 0, 0}));
 
+    // A later receipt adds only the barcodes still missing: new size slots of a goods colour
+    // that has some, none for one that has them all.
+    const Document again = document(
+        QStringLiteral("R10"), QStringLiteral("01"),
+        {line(QStringLiteral("A100"), QStringLiteral("01"), {1, 2, 1, 4}),
+         line(QStringLiteral("A100"), QStringLiteral("02"), {0, 1}),
+         line(QStringLiteral("B200"), QStringLiteral("01"), {0, 0, 0, 0, 2})});
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, again), kYes);
+    QVERIFY2(m_set->engine().query(QStringLiteral("SELECT WL_ID || ':' || M_INDEX || ':' || TM "
+                                                  "FROM D1809 ORDER BY WL_ID, M_INDEX"),
+                                   &rs, &error),
+             qPrintable(error));
+    barcodes.clear();
+    for (const QVector<QVariant> &row : std::as_const(rs.rows))
+        barcodes << row.at(0).toString();
+    QCOMPARE(barcodes, QStringList({QStringLiteral("A10001:0:A100B1"),
+                                    QStringLiteral("A10001:1:A100B2"),
+                                    QStringLiteral("A10001:2:A100B3"),
+                                    QStringLiteral("A10001:3:A100B4"),
+                                    QStringLiteral("A10002:1:A100W2"),
+                                    QStringLiteral("B20001:0:B200")}));
+
     // A transfer line has two stock rows, out and in; the in row exists before anything arrives.
     const Document transfer = document(QStringLiteral("T1"), QStringLiteral("01"),
                                        {line(QStringLiteral("B200"), QStringLiteral("01"), {0, 1})},
