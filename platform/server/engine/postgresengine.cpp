@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -98,6 +99,105 @@ bool discarded(Connection *c)
 // DISCARD ALL keeps them.
 const char kOptions[] = "-c default_transaction_isolation=read\\ committed -c lock_timeout=10s";
 
+// "?1 .. ?n" outside literals and quoted names as PostgreSQL's "$1 .. $n".
+QByteArray dollarParameters(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?' && i + 1 < sql.size() && sql.at(i + 1).isDigit()) {
+            out += u'$';
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+// A statement of runTransaction: sent with its values (typed by what was bound) at its first
+// next(), its rows read from the answer.
+class PgStatement final : public Statement {
+public:
+    PgStatement(PGconn *conn, QByteArray sql) : m_conn(conn), m_sql(std::move(sql)) {}
+    ~PgStatement() override { PQclear(m_result); }
+
+    void bind(int index, double value) override
+    {
+        set(index, QByteArray::number(value, 'g', 17), kNumeric);
+    }
+    void bind(int index, qint64 value) override { set(index, QByteArray::number(value), kInt8); }
+    // Untyped, as a literal: against a citext code it is read as citext (a "text" value would
+    // turn the comparison into a case-sensitive one).
+    void bind(int index, const QString &value) override { set(index, value.toUtf8(), 0); }
+    bool next() override
+    {
+        if (!m_result) {
+            std::vector<const char *> values(m_values.size());
+            for (size_t i = 0; i < m_values.size(); ++i)
+                values[i] = m_values[i].constData();
+            m_result = PQexecParams(m_conn, m_sql.constData(), int(m_values.size()), m_types.data(),
+                                    values.data(), nullptr, nullptr, 0);
+            const ExecStatusType status = PQresultStatus(m_result);
+            if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+                m_error = resultError(m_result, m_conn);
+                return false;
+            }
+            m_row = -1;
+        }
+        if (PQresultStatus(m_result) != PGRES_TUPLES_OK)
+            return false;
+        return ++m_row < PQntuples(m_result);
+    }
+    void reset() override
+    {
+        PQclear(m_result);
+        m_result = nullptr;
+        m_row = -1;
+    }
+    qint64 integer(int column) const override
+    {
+        return strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10);
+    }
+    double real(int column) const override
+    {
+        return strtod(PQgetvalue(m_result, m_row, column), nullptr);
+    }
+    QString text(int column) const override
+    {
+        return QString::fromUtf8(PQgetvalue(m_result, m_row, column),
+                                 PQgetlength(m_result, m_row, column));
+    }
+    QString error() const override { return m_error; }
+
+private:
+    void set(int index, QByteArray value, unsigned type)
+    {
+        if (index < 1)
+            return;
+        if (size_t(index) > m_values.size()) {
+            m_values.resize(size_t(index));
+            m_types.resize(size_t(index), 0);
+        }
+        m_values[size_t(index) - 1] = std::move(value);
+        m_types[size_t(index) - 1] = type;
+    }
+
+    PGconn *m_conn;
+    QByteArray m_sql;
+    std::vector<QByteArray> m_values;
+    std::vector<Oid> m_types;
+    PGresult *m_result = nullptr;
+    int m_row = -1;
+    QString m_error;
+};
+
 class PostgresEngine final : public Engine {
 public:
     PostgresEngine(const QString &connection, SessionScope scope, int poolSize)
@@ -118,6 +218,7 @@ public:
     QString runBatch(const QString &sql) override;
     QString runGroupedBatch(const QString &sql) override { return runBatch(sql); }
     bool query(const QString &sql, ResultSet *out, QString *error) override;
+    QString runTransaction(const std::function<QString(const PrepareStatement &)> &work) override;
 
 private:
     Connection *acquire(QString *error);
@@ -498,6 +599,53 @@ bool PostgresEngine::query(const QString &sql, ResultSet *out, QString *error)
     if (out)
         *out = std::move(rows);
     return true;
+}
+
+QString PostgresEngine::runTransaction(const std::function<QString(const PrepareStatement &)> &work)
+{
+    QString error;
+    Connection *c = acquire(&error);
+    if (!c)
+        return error;
+    auto simple = [&](const char *sql) {
+        PGresult *res = PQexec(c->conn, sql);
+        const ExecStatusType status = PQresultStatus(res);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!ok)
+            error = resultError(res, c->conn);
+        PQclear(res);
+        return ok;
+    };
+    if (!simple("BEGIN")) {
+        release(c, PQstatus(c->conn) != CONNECTION_OK);
+        return error;
+    }
+    const PrepareStatement prepare = [c](const QString &sql, QString *) {
+        return std::unique_ptr<Statement>(new PgStatement(c->conn, dollarParameters(sql)));
+    };
+    QString answer = work(prepare);
+    bool ok = answer == QLatin1String("Y");
+    bool stockCheck;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        stockCheck = m_stockCheck;
+    }
+    if (ok && stockCheck
+        && !simple("SELECT raiserror(MSG) FROM V_STOCK_SHORT LIMIT 1; DELETE FROM SYS_STOCK_TOUCH")) {
+        answer = error;
+        ok = false;
+    }
+    if (ok && !simple("COMMIT")) {
+        answer = error;
+        ok = false;
+    }
+    if (!ok && PQtransactionStatus(c->conn) != PQTRANS_IDLE)
+        simple("ROLLBACK");
+    const bool lost = PQstatus(c->conn) != CONNECTION_OK;
+    release(c, lost);
+    if (lost)
+        return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kLost), answer);
+    return ok ? QStringLiteral("Y") : answer;
 }
 
 } // namespace

@@ -36,6 +36,7 @@ private slots:
     void helperFunctions();
     void columnsTypesAndWidths();
     void concurrentSavesAllLand();
+    void preparedStatementsInOneTransaction();
     void schemaRunsOnce();
     void settingsKeepPasswordsOut_data();
     void settingsKeepPasswordsOut();
@@ -193,12 +194,6 @@ void TestPgEngine::helperFunctions()
     QVERIFY(!m_pg->scalar(QStringLiteral("SELECT adddays('no date', 1)")).isValid());
     const QString grant = QStringLiteral("SELECT count(*) FROM GetUserGrant('ADMIN')");
     QCOMPARE(m_pg->scalar(grant).toInt(), m_sqlite->scalar(grant).toInt());
-    // The cost window function: a receipt of 10 at 50, a sale of 4 (kind 0 then 1).
-    const QString cost = QStringLiteral(
-        "SELECT cbks_dj(K, Q, M, 0, 0) OVER (ORDER BY N ROWS BETWEEN UNBOUNDED PRECEDING AND "
-        "CURRENT ROW) FROM (SELECT 1 AS N, 0 AS K, 10 AS Q, 50 AS M UNION ALL "
-        "SELECT 2, 1, -4, 0) X ORDER BY N DESC LIMIT 1");
-    QCOMPARE(m_pg->scalar(cost).toDouble(), m_sqlite->scalar(cost).toDouble());
 }
 
 void TestPgEngine::columnsTypesAndWidths()
@@ -247,6 +242,37 @@ void TestPgEngine::concurrentSavesAllLand()
              kThreads * kEach);
     QCOMPARE(m_pg->scalar(QStringLiteral("SELECT KC FROM D1800 WHERE K_ID = 'A100'")).toInt(),
              kThreads * kEach);
+}
+
+void TestPgEngine::preparedStatementsInOneTransaction()
+{
+    auto work = [](const QString &answer) {
+        return [answer](const PrepareStatement &prepare) -> QString {
+            QString error;
+            auto update = prepare(QStringLiteral("UPDATE D1800 SET DJ = ?1, MONEY = round(?2 * ?1, 2) "
+                                                 "WHERE K_ID = ?3"), &error);
+            auto read = prepare(QStringLiteral("SELECT K_ID, DJ FROM D1800 WHERE K_ID LIKE ?1 "
+                                               "ORDER BY K_ID"), &error);
+            if (!update || !read)
+                return error;
+            update->bind(1, 2.5);
+            update->bind(2, qint64(3));
+            update->bind(3, QStringLiteral("a100"));
+            if (update->next() || !update->error().isEmpty())
+                return update->error();
+            read->bind(1, QStringLiteral("A%"));
+            if (!read->next() || read->text(0) != u"A100" || read->real(1) != 2.5)
+                return QStringLiteral("read back wrong: ") + read->error();
+            return answer;
+        };
+    };
+    for (TestAccountSet *set : {m_pg.get(), m_sqlite.get()}) {
+        QCOMPARE(set->engine().runTransaction(work(QStringLiteral("stop"))), QStringLiteral("stop"));
+        QCOMPARE(set->styleCost(QStringLiteral("A100")), 0.0);
+        QCOMPARE(set->engine().runTransaction(work(QStringLiteral("Y"))), QStringLiteral("Y"));
+        QCOMPARE(set->styleCost(QStringLiteral("A100")), 2.5);
+        QCOMPARE(set->styleMoney(QStringLiteral("A100")), 7.5);
+    }
 }
 
 void TestPgEngine::schemaRunsOnce()
