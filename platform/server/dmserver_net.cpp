@@ -428,6 +428,11 @@ void TDmServerConnection::sweep(SteadyClock::time_point now)
         dropConnection(QStringLiteral("nothing received for %1 ms").arg(limits.idleTimeoutMs));
         return;
     }
+    // Messages for a recipient are queued by other connections' frames: the caps apply here.
+    if (limits.dropBytes > 0 && unsent > limits.dropBytes) {
+        dropConnection(QStringLiteral("more than %1 bytes of answers not taken").arg(limits.dropBytes));
+        return;
+    }
     if (unsent > 0) {
         if (m_writeWait == SteadyClock::time_point())
             m_writeWait = now;

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace zarvo;
@@ -171,8 +172,15 @@ qint64 median(QVector<qint64> v)
 // zarvod on free ports with its own settings, on one data folder made once.
 class Zarvod {
 public:
-    Zarvod(const QString &folder, const QByteArray &settings, bool create)
+    // fileLimit: the open-file limit zarvod runs under (0: as inherited).
+    Zarvod(const QString &folder, const QByteArray &settings, bool create, int fileLimit = 0)
     {
+        if (fileLimit > 0) {
+            m_process.setChildProcessModifier([fileLimit] {
+                rlimit rl{rlim_t(fileLimit), rlim_t(fileLimit)};
+                ::setrlimit(RLIMIT_NOFILE, &rl);
+            });
+        }
         const QString ini = folder + QStringLiteral("/zarvod.ini");
         QFile f(ini);
         if (f.open(QIODevice::WriteOnly))
@@ -259,6 +267,7 @@ private slots:
     void guessingIsHeldBack();
     void unknownAndKnownUsersAlike();
     void capsAndTimeouts();
+    void openFileLimit();
     void sessionsStayApart();
 
 private:
@@ -529,6 +538,28 @@ void TestHostilePeer::capsAndTimeouts()
     QVERIFY(row && row->ok && row->data.rowCount() == 1);
     QVERIFY(row->data.rows[0][0].isNull());
     QVERIFY(!row->data.rows[0][1].isNull());
+}
+
+// Under a low open-file limit the cap comes first: the connections past it wait, nothing spins,
+// the logged-in client is served.
+void TestHostilePeer::openFileLimit()
+{
+    Zarvod z(m_dir.path(), {}, false, 100);
+    QVERIFY(z.port() != 0);
+    auto served = loggedInPeer(z.port());
+    QVERIFY(served);
+    std::vector<std::unique_ptr<Peer>> crowd;
+    // More than two descriptors each would leave, fewer than the listening queue holds.
+    for (int i = 0; i < 56; ++i)
+        crowd.push_back(std::make_unique<Peer>(z.port(), QStringLiteral("127.0.4.%1").arg(1 + i / 10)));
+    QTest::qWait(300);
+    const qint64 ticks = z.cpuTicks();
+    QTest::qWait(1000);
+    const qint64 used = z.cpuTicks() - ticks;
+    const auto r = served->call(query(QStringLiteral("SELECT 1 AS N")));
+    QVERIFY(r && r->ok);
+    qInfo("56 connections under an open-file limit of 100: %lld clock ticks in 1 s", used);
+    QVERIFY2(used < sysconf(_SC_CLK_TCK) / 5, qPrintable(QString::number(used)));
 }
 
 // One session's PRAGMA or temporary trigger does not reach another session's saves; two
