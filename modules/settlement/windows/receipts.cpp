@@ -572,14 +572,10 @@ void TReceiptEntry::SaveData()
 void TReceiptEntry::SaveHeadData()
 {
     Tfrm_Base_Entry_Body::SaveHeadData();
-    zarvo::Dataset *row = ListData();
-    if (!row || row == HeadData())
+    zarvo::Dataset *row = ListHeadRow();
+    if (!row)
         return;
-    auto set = [row](const char *field, const QVariant &value) {
-        const QString f = QLatin1String(field);
-        if (row->hasField(f))
-            row->setFieldValue(f, value);
-    };
+    const zarvo::ui::ListRowWriter set(row);
     set("NOID", Edit1->text().trimmed());
     set("MONEY", decimalOf(MONEY->text()).toString().toDouble());
     set("BDATE", BDATE->text());
