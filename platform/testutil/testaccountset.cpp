@@ -1,22 +1,29 @@
 #include "platform/testutil/testaccountset.h"
 
 #include "platform/server/engine/accountset.h"
+#include "platform/testutil/pgcluster.h"
 
 namespace zarvo::testutil {
 
 TestAccountSet::TestAccountSet(const QString &adminPassword, bool sampleRows)
+    : TestAccountSet(EngineSettings(), adminPassword, sampleRows)
+{
+}
+
+TestAccountSet::TestAccountSet(const EngineSettings &settings, const QString &adminPassword,
+                               bool sampleRows)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("No temporary folder: %1").arg(m_dir.errorString());
         return;
     }
-    m_path = m_dir.filePath(QStringLiteral("test.db"));
+    m_path = settings.isPostgres() ? freshDatabaseName() : m_dir.filePath(QStringLiteral("test.db"));
     QString error;
-    if (!createAccountSet(m_path, adminPassword, &error)) {
+    if (!createAccountSet(settings, m_path, adminPassword, &error)) {
         m_error = QStringLiteral("Account set not created: %1").arg(error);
         return;
     }
-    m_engine = makeSqliteEngine();
+    m_engine = makeEngine(settings);
     if (!m_engine->open(m_path, &error)) {
         m_error = error;
         return;

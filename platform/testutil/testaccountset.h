@@ -30,11 +30,14 @@ public:
     // Creates the account set with `adminPassword` as the administrator's password and opens it;
     // with `sampleRows` also adds the sample rows. Check isValid().
     explicit TestAccountSet(const QString &adminPassword, bool sampleRows = true);
+    // The same on another engine: on PostgreSQL a fresh database of the settings' server.
+    TestAccountSet(const EngineSettings &settings, const QString &adminPassword,
+                   bool sampleRows = true);
     ~TestAccountSet();
 
     bool isValid() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
-    QString path() const { return m_path; }   // the account-set file
+    QString path() const { return m_path; }   // the account-set file (database name)
     QString folder() const { return m_dir.path(); }
     Engine &engine() { return *m_engine; }
 
