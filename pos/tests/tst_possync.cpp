@@ -3,8 +3,10 @@
 // a refused bill is set aside and uploaded later, a number taken by another bill is renumbered,
 // and the download replaces the local copy or, when a read fails, leaves it as it was.
 
+#include "cuttingchannel.h"
 #include "posfixture.h"
 
+#include "pos/core/poslogin.h"
 #include "pos/core/possettings.h"
 #include "pos/core/settlement.h"
 #include "pos/core/sync.h"
@@ -16,7 +18,10 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+
+#include <csignal>
 
 using namespace zarvo;
 using namespace zarvo::pos;
@@ -25,39 +30,6 @@ using namespace postest;
 namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
-
-// Between the till and the server: cuts call k before it reaches the server, or after the server
-// answered it (the answer is lost), as a broken connection would.
-class CuttingChannel final : public DataChannel {
-public:
-    CuttingChannel(std::shared_ptr<DataChannel> inner, int cutAt, bool afterCommit)
-        : m_inner(std::move(inner)), m_cutAt(cutAt), m_after(afterCommit)
-    {
-    }
-    DataReply call(const DataRequest &request, int timeoutMs) override
-    {
-        const int n = ++calls;
-        if (n == m_cutAt && !m_after)
-            return cut();
-        DataReply reply = m_inner->call(request, timeoutMs);
-        if (n == m_cutAt)
-            return cut();
-        return reply;
-    }
-    bool isNetwork() const override { return true; }
-    int calls = 0;
-
-private:
-    static DataReply cut()
-    {
-        DataReply r;
-        r.answer = channelFailureText(QStringLiteral("connection cut by the test"));
-        return r;
-    }
-    std::shared_ptr<DataChannel> m_inner;
-    int m_cutAt;
-    bool m_after;
-};
 
 BillLine line(const QString &wl, qint64 sl, int price, bool points = true)
 {
@@ -83,11 +55,19 @@ private slots:
     void refusedBillSetAside();
     void collisionRenumbered();
     void shiftsAndLoginsOnce();
-    void failedReadKeepsCopy();
+    void failedDownloadKeepsCopy_data();
+    void failedDownloadKeepsCopy();
     void dialogShowsSetAside();
     void cutAtEveryCall();
+    void tillKilledAfterCommit();
 
 private:
+    struct Round {
+        QString base, time;
+        int stock, points;
+    };
+    Round addRound(const QString &base, const QString &time);
+    void checkRound(const Round &round, const QString &step);
     QString server(const QString &sql);
     QString local(const QString &sql);
     void saveOffline(const QString &noid, const TPosBill &bill, const QString &date = {});
@@ -326,21 +306,59 @@ void TestPosSync::shiftsAndLoginsOnce()
     QCOMPARE(local(u("SELECT COUNT(*) FROM SYS_LOG_LOGIN")), u("0"));
 }
 
-void TestPosSync::failedReadKeepsCopy()
+void TestPosSync::failedDownloadKeepsCopy_data()
 {
-    const QString before = local(u("SELECT COUNT(*) FROM D1801")) + local(u("SELECT COUNT(*) FROM SYS_USER"));
-    QVERIFY(before != u("00"));
+    QTest::addColumn<QString>("serverBefore");
+    QTest::addColumn<QString>("serverAfter");
+    QTest::addColumn<QString>("localBefore");
+    QTest::addColumn<QString>("localAfter");
     // The last read fails (its table is gone for a moment).
-    QCOMPARE(m_db->runBatch(u("ALTER TABLE SYS_CO RENAME TO SYS_CO_AWAY;")), u("Y"));
+    QTest::newRow("last read") << u("ALTER TABLE SYS_CO RENAME TO SYS_CO_AWAY;")
+                               << u("ALTER TABLE SYS_CO_AWAY RENAME TO SYS_CO;") << QString() << QString();
+    // The last local group fails, after the earlier groups replaced their tables.
+    QTest::newRow("local group") << QString() << QString()
+                                 << u("CREATE TRIGGER NO_CO BEFORE INSERT ON SYS_CO BEGIN SELECT RAISE(ABORT, 'no room'); END;")
+                                 << u("DROP TRIGGER NO_CO;");
+}
+
+void TestPosSync::failedDownloadKeepsCopy()
+{
+    QFETCH(QString, serverBefore);
+    QFETCH(QString, serverAfter);
+    QFETCH(QString, localBefore);
+    QFETCH(QString, localAfter);
+    const QString copy = u("SELECT (SELECT COUNT(*) FROM D1801) || '/' || (SELECT COUNT(*) FROM SYS_USER) || '/' || "
+                           "(SELECT COUNT(*) FROM SYS_CO) || '/' || (SELECT group_concat(WL_ID) FROM D1801)");
+    const QString before = local(copy);
+    QVERIFY(!before.startsWith(u("0/")));
+    // A row the server gained since: it must not appear in a copy the pass did not finish.
+    QCOMPARE(m_db->runBatch(u("INSERT INTO D1801 (WL_ID, K_ID, COL_ID) VALUES ('A10002', 'A100', '02');"
+                              "INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K2) VALUES ('A10002', '02', 0, 0);")),
+             u("Y"));
+    QString e;
+    if (!serverBefore.isEmpty())
+        QCOMPARE(m_db->runBatch(serverBefore), u("Y"));
+    if (!localBefore.isEmpty())
+        QVERIFY2(m_global->store().runAtomic(localBefore, &e), qPrintable(e));
     TSyncPass pass(*m_global, m_folder->home());
     pass.warehouse = u("02");
     pass.terminal = u("101");
     const SyncResult r = pass.RunSync();
-    QCOMPARE(m_db->runBatch(u("ALTER TABLE SYS_CO_AWAY RENAME TO SYS_CO;")), u("Y"));
+    if (!serverAfter.isEmpty())
+        QCOMPARE(m_db->runBatch(serverAfter), u("Y"));
+    if (!localAfter.isEmpty())
+        QVERIFY2(m_global->store().runAtomic(localAfter, &e), qPrintable(e));
+    QCOMPARE(m_db->runBatch(u("DELETE FROM D1802 WHERE WL_ID = 'A10002'; DELETE FROM D1801 WHERE WL_ID = 'A10002';")), u("Y"));
     QCOMPARE(r.code, int(SyncResult::DownloadFailed));
-    QCOMPARE(local(u("SELECT COUNT(*) FROM D1801")) + local(u("SELECT COUNT(*) FROM SYS_USER")), before);
+    QCOMPARE(local(copy), before);
     IniFile ini(settingsPath(m_folder->home()));
     QVERIFY(ini.readString(u("POS"), u("DBDATETIME")).startsWith(u("與服務器同步失敗,離線功能暫停:")));
+    // The copy left is still good for selling offline.
+    PosLogin login(*m_global, m_folder->home());
+    const LoginAnswer a = login.login(QString(), u("01"), u("pw01"), true);
+    QVERIFY2(a.outcome == LoginAnswer::LoggedIn, qPrintable(a.message));
+    QCOMPARE(a.session.terminalId, u("101"));
+    ftj() = 0;
 }
 
 void TestPosSync::dialogShowsSetAside()
@@ -372,10 +390,68 @@ void TestPosSync::dialogShowsSetAside()
     QCOMPARE(static_cast<QDialog &>(d).result(), kWorkOffline);
 }
 
+TestPosSync::Round TestPosSync::addRound(const QString &base, const QString &time)
+{
+    // Three bills (a member with a return, a rebate, a redemption), two hand-overs, a log-in record.
+    Round round{base, time, 0, 0};
+    TPosBill member;
+    member.memberCard = u("V001");
+    member.lines << line(u("B20001"), 2, 50) << line(u("B20001"), -1, 50);
+    TPosBill rebate;
+    rebate.lines << line(u("B20001"), 3, 100);
+    BillLine r = line(u("ZZZZZ"), 0, 0);
+    r.smoney = r.sj = Decimal::fromInt(-20);
+    r.g = 99;
+    rebate.lines << r;
+    TPosBill redemption;
+    redemption.memberCard = u("V001");
+    redemption.redemptionPoints = Decimal::fromInt(-3);
+    redemption.lines << line(u("B20001"), 1, 80);
+    BillLine z = line(u("Z"), 0, 0);
+    z.smoney = z.sj = Decimal::fromInt(-10);
+    z.g = 99;
+    redemption.lines << z;
+    saveOffline(base + u("0001"), member);
+    saveOffline(base + u("0002"), rebate);
+    saveOffline(base + u("0003"), redemption);
+    QString e;
+    if (!m_global->store().runAtomic(
+            QStringLiteral("INSERT INTO D703 (ZD_ID, BNOID, ENOID, CLASSID, USER_ID, BDATE, EDATE) VALUES "
+                           "('101', '', '', '1', '01', '%1:00', '%1:30'), ('101', '', '', '2', '01', '%1:31', '%1:59');"
+                           "INSERT INTO SYS_LOG_LOGIN (user_id, begindate, enddate, computer) VALUES "
+                           "('01', '%1:00', '%1:59', 'till1');")
+                .arg(time),
+            &e))
+        qWarning("round not stored: %s", qPrintable(e));
+    round.stock = server(u("SELECT K2 FROM D1802 WHERE WL_ID = 'B20001' AND CK_ID = '02'")).toInt();
+    round.points = server(u("SELECT VIPF FROM D702 WHERE VIPID = 'V001'")).toInt();
+    return round;
+}
+
+// After the round's clean pass: everything on the server once, marked locally, nothing purged.
+void TestPosSync::checkRound(const Round &round, const QString &step)
+{
+    const QString where = QStringLiteral(" WHERE NOID LIKE '%1%'").arg(round.base);
+    const QStringList got{
+        server(u("SELECT COUNT(*) FROM D712") + where),
+        server(u("SELECT COUNT(*) FROM D712A") + where),
+        QString::number(round.stock - server(u("SELECT K2 FROM D1802 WHERE WL_ID = 'B20001' AND CK_ID = '02'")).toInt()),
+        QString::number(server(u("SELECT VIPF FROM D702 WHERE VIPID = 'V001'")).toInt() - round.points),
+        server(QStringLiteral("SELECT COUNT(*) FROM D703 WHERE BDATE LIKE '%1%'").arg(round.time)),
+        server(QStringLiteral("SELECT COUNT(*) FROM SYS_LOG_LOGIN WHERE BEGINDATE = '%1:00'").arg(round.time)),
+        local(u("SELECT COUNT(*) FROM D712") + where + u(" AND T = 0")),
+        local(u("SELECT COUNT(*) FROM D703 WHERE T = 0")),
+        local(u("SELECT COUNT(*) FROM SYS_LOG_LOGIN")),
+        local(u("SELECT COUNT(*) FROM D712") + where),
+    };
+    // bills, lines, stock moved, points added, hand-overs, log-ins; local: unsent bills,
+    // unsent hand-overs, log-in records left, bills kept.
+    QCOMPARE(got.join(u(",")) + u(" ") + step, u("3,6,5,2,2,1,0,0,0,3 ") + step);
+}
+
 void TestPosSync::cutAtEveryCall()
 {
     auto tcp = std::make_shared<TcpChannel>(m_client);
-    QString e;
     TSyncPass pass(*m_global, m_folder->home());
     pass.warehouse = u("02");
     pass.terminal = u("101");
@@ -386,39 +462,9 @@ void TestPosSync::cutAtEveryCall()
         const int k = round / 2 + 1;
         if (callsOfPass && k > callsOfPass)
             break;
-        // This round's records: three bills (a member with a return, a rebate, a redemption),
-        // two hand-overs, a log-in record.
-        const QString base = QStringLiteral("1016%1").arg(round, 3, 10, QLatin1Char('0'));
-        TPosBill member;
-        member.memberCard = u("V001");
-        member.lines << line(u("B20001"), 2, 50) << line(u("B20001"), -1, 50);
-        TPosBill rebate;
-        rebate.lines << line(u("B20001"), 3, 100);
-        BillLine r = line(u("ZZZZZ"), 0, 0);
-        r.smoney = r.sj = Decimal::fromInt(-20);
-        r.g = 99;
-        rebate.lines << r;
-        TPosBill redemption;
-        redemption.memberCard = u("V001");
-        redemption.redemptionPoints = Decimal::fromInt(-3);
-        redemption.lines << line(u("B20001"), 1, 80);
-        BillLine z = line(u("Z"), 0, 0);
-        z.smoney = z.sj = Decimal::fromInt(-10);
-        z.g = 99;
-        redemption.lines << z;
-        saveOffline(base + u("0001"), member);
-        saveOffline(base + u("0002"), rebate);
-        saveOffline(base + u("0003"), redemption);
-        const QString t = QStringLiteral("2026-12-21 %1:%2").arg(round / 60 + 10).arg(round % 60, 2, 10, QLatin1Char('0'));
-        QVERIFY(m_global->store().runAtomic(
-            QStringLiteral("INSERT INTO D703 (ZD_ID, BNOID, ENOID, CLASSID, USER_ID, BDATE, EDATE) VALUES "
-                           "('101', '', '', '1', '01', '%1:00', '%1:30'), ('101', '', '', '2', '01', '%1:31', '%1:59');"
-                           "INSERT INTO SYS_LOG_LOGIN (user_id, begindate, enddate, computer) VALUES "
-                           "('01', '%1:00', '%1:59', 'till1');")
-                .arg(t),
-            &e));
-        const int stock = server(u("SELECT K2 FROM D1802 WHERE WL_ID = 'B20001' AND CK_ID = '02'")).toInt();
-        const int points = server(u("SELECT VIPF FROM D702 WHERE VIPID = 'V001'")).toInt();
+        const Round records = addRound(
+            QStringLiteral("1016%1").arg(round, 3, 10, QLatin1Char('0')),
+            QStringLiteral("2026-12-21 %1:%2").arg(round / 60 + 10).arg(round % 60, 2, 10, QLatin1Char('0')));
 
         auto cutting = std::make_shared<CuttingChannel>(tcp, k, after);
         setDataChannel(cutting);
@@ -434,19 +480,40 @@ void TestPosSync::cutAtEveryCall()
             setDataChannel(tcp);
             callsOfPass = counting->calls + 6;   // the six uploads of a round
         }
-        const QString where = QStringLiteral(" WHERE NOID LIKE '%1%'").arg(base);
-        QCOMPARE(server(u("SELECT COUNT(*) FROM D712") + where), u("3"));
-        QCOMPARE(server(u("SELECT COUNT(*) FROM D712A") + where), u("6"));
-        QCOMPARE(server(u("SELECT K2 FROM D1802 WHERE WL_ID = 'B20001' AND CK_ID = '02'")).toInt(), stock - 5);
-        QCOMPARE(server(u("SELECT VIPF FROM D702 WHERE VIPID = 'V001'")).toInt(), points + 5 - 3);
-        QCOMPARE(server(QStringLiteral("SELECT COUNT(*) FROM D703 WHERE BDATE LIKE '%1%'").arg(t)), u("2"));
-        QCOMPARE(server(QStringLiteral("SELECT COUNT(*) FROM SYS_LOG_LOGIN WHERE BEGINDATE = '%1:00'").arg(t)), u("1"));
-        QCOMPARE(local(u("SELECT COUNT(*) FROM D712") + where + u(" AND T = 0")), u("0"));
-        QCOMPARE(local(u("SELECT COUNT(*) FROM D703 WHERE T = 0")), u("0"));
-        QCOMPARE(local(u("SELECT COUNT(*) FROM SYS_LOG_LOGIN")), u("0"));
-        QCOMPARE(local(u("SELECT COUNT(*) FROM D712") + where), u("3"));
+        checkRound(records, QStringLiteral("k=%1 %2").arg(k).arg(after ? u("after") : u("before")));
     }
     QVERIFY(callsOfPass > 6);
+}
+
+void TestPosSync::tillKilledAfterCommit()
+{
+    // The till's own process: killed once the server has answered upload k (its transaction
+    // committed), before the till could mark anything; then a clean pass here.
+    for (int k = 1; k <= 6; ++k) {
+        const Round records = addRound(QStringLiteral("1017%1").arg(k, 3, 10, QLatin1Char('0')),
+                                       QStringLiteral("2026-12-19 10:%1").arg(k, 2, 10, QLatin1Char('0')));
+        QProcess till;
+        till.start(QStringLiteral(POSSYNC_TILL_PATH),
+                   {m_folder->home(), QString::number(m_server->dataPort()), QString::number(k)});
+        QVERIFY2(till.waitForStarted(), qPrintable(till.errorString()));
+        QByteArray out;
+        while (!out.contains("COMMITTED") && till.state() == QProcess::Running)
+            if (till.waitForReadyRead(30000))
+                out += till.readAllStandardOutput();
+            else
+                break;
+        QVERIFY2(out.contains("COMMITTED"), out.constData());
+        QCOMPARE(::kill(pid_t(till.processId()), SIGKILL), 0);
+        QVERIFY(till.waitForFinished(10000));
+        QCOMPARE(till.exitStatus(), QProcess::CrashExit);
+
+        TSyncPass pass(*m_global, m_folder->home());
+        pass.warehouse = u("02");
+        pass.terminal = u("101");
+        const SyncResult clean = pass.RunSync();
+        QVERIFY2(clean.code == 0, qPrintable(QStringLiteral("k=%1 %2").arg(k).arg(clean.error)));
+        checkRound(records, QStringLiteral("killed after k=%1").arg(k));
+    }
 }
 
 QTEST_MAIN(TestPosSync)
