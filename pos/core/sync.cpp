@@ -324,57 +324,69 @@ bool TSyncPass::download(SyncResult &r)
                                    "DELETE FROM D702;DELETE FROM D711;DELETE FROM D1800;DELETE FROM D1809;"
                                    "DELETE FROM D1801;DELETE FROM D1802;DELETE FROM D1006;DELETE FROM SYS_USER;"
                                    "DELETE FROM SYS_CO;");
-    int pending = 0;
-    auto flush = [&]() {
-        if (batch.isEmpty())
-            return true;
-        const QString a = m_global.ExecLocalBatchSql(batch, false);
-        batch.clear();
-        pending = 0;
-        return a == QLatin1String("Y");
-    };
+    // The old rows go and the transaction opens; then one prepared insert a table, values bound.
+    if (m_global.ExecLocalBatchSql(batch, false) != QLatin1String("Y"))
+        return fail(QStringLiteral("DELETE"));
+    LocalStore &store = m_global.store();
     for (size_t t = 0; t < keep.size(); ++t) {
         const QString table = QString::fromUtf8(kDownload[t][0]);
         const Dataset &ds = *keep[t];
         Dataset info;
         QString e;
         if (!m_global.openLocal(info, QStringLiteral("PRAGMA table_info(%1)").arg(table), &e)) {
-            m_global.store().rollback();
+            store.rollback();
             return fail(e);
         }
         QSet<QString> local;
-        QHash<QString, QString> defaults;   // NOT NULL columns: a NULL from the server takes these
+        QHash<QString, QVariant> defaults;   // NOT NULL columns: a NULL from the server takes these
         for (int i = 0; i < info.rowCount(); ++i) {
             const QString name = info.value(i, 1).toString().toUpper();
             local.insert(name);
-            if (info.value(i, 3).toInt() != 0)
-                defaults.insert(name, info.value(i, 4).isNull() ? QStringLiteral("''") : info.value(i, 4).toString());
+            if (info.value(i, 3).toInt() != 0) {
+                QString d = info.value(i, 4).isNull() ? QString() : info.value(i, 4).toString();
+                if (d.size() >= 2 && d.startsWith(QLatin1Char('\'')) && d.endsWith(QLatin1Char('\'')))
+                    d = d.mid(1, d.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+                defaults.insert(name, d);
+            }
         }
-        QStringList cols;
+        QStringList cols, marks;
         QVector<int> from;
-        for (int c = 0; c < ds.fieldCount(); ++c)
-            if (local.contains(ds.field(c).name.toUpper())) {
-                cols << ds.field(c).name;
-                from << c;
-            }
-        for (int row = 0; row < ds.rowCount(); ++row) {
-            QStringList v;
-            for (int k = 0; k < from.size(); ++k) {
-                const QString col = cols.at(k).toUpper();
-                // Stored value needs the server: never copied.
-                if (table == QLatin1String("D702") && col == QLatin1String("VIPM"))
-                    v << QStringLiteral("0");
-                else if (ds.value(row, from.at(k)).isNull() && defaults.contains(col))
-                    v << defaults.value(col);
-                else
-                    v << lit(ds.value(row, from.at(k)));
-            }
-            batch += QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);").arg(table, cols.join(QLatin1Char(',')), v.join(QLatin1Char(',')));
-            if (++pending >= 1000 && !flush())
-                return fail(table);
+        QVector<QVariant> fallback;
+        QVector<bool> zero;   // stored value needs the server: never copied
+        for (int c = 0; c < ds.fieldCount(); ++c) {
+            const QString name = ds.field(c).name.toUpper();
+            if (!local.contains(name))
+                continue;
+            cols << ds.field(c).name;
+            marks << QStringLiteral("?%1").arg(cols.size());
+            from << c;
+            fallback << defaults.value(name);
+            zero << (table == QLatin1String("D702") && name == QLatin1String("VIPM"));
         }
-        if (!flush())
-            return fail(table);
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        int row = 0;
+        const bool ok = store.runEach(insert, [&](QVariantList &binds) {
+            if (row >= ds.rowCount())
+                return false;
+            binds.clear();
+            for (int k = 0; k < from.size(); ++k) {
+                const QVariant v = ds.value(row, from.at(k));
+                if (zero.at(k))
+                    binds << QVariant(0);
+                else if (v.isNull())
+                    binds << fallback.at(k);
+                else
+                    binds << QVariant(v.toString());
+            }
+            ++row;
+            return true;
+        }, &e);
+        if (!ok) {
+            store.rollback();
+            appendPosLog(m_folder, QStringLiteral("離線語句失敗: ") + e + QStringLiteral("\r\n"));
+            return fail(table + QStringLiteral(": ") + e);
+        }
     }
     if (m_global.ExecLocalBatchSql(QString(), true) != QLatin1String("Y"))
         return fail(QStringLiteral("commit"));

@@ -250,6 +250,51 @@ bool LocalStore::upgrade(QString *error)
     return runAtomic(sql, error);
 }
 
+namespace {
+
+void bindValues(sqlite3_stmt *stmt, const QVariantList &binds)
+{
+    const int parameters = sqlite3_bind_parameter_count(stmt);
+    for (int i = 0; i < parameters && i < binds.size(); ++i) {
+        const QVariant &v = binds.at(i);
+        if (v.isNull() || !v.isValid()) {
+            sqlite3_bind_null(stmt, i + 1);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+        } else if (v.typeId() == QMetaType::Double) {
+            sqlite3_bind_double(stmt, i + 1, v.toDouble());
+        } else {
+            const QByteArray bytes = v.toString().toUtf8();
+            sqlite3_bind_text(stmt, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+} // namespace
+
+bool LocalStore::runEach(const QString &sql, const std::function<bool(QVariantList &)> &next, QString *error)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (!m_db || sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = lastError(m_db);
+        return false;
+    }
+    QVariantList binds;
+    bool ok = true;
+    while (ok && next(binds)) {
+        bindValues(stmt, binds);
+        ok = sqlite3_step(stmt) == SQLITE_DONE;
+        if (!ok && error)
+            *error = lastError(m_db);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
 bool LocalStore::run(const QString &sql, const QVariantList &binds, ResultSet *out, QString *error)
 {
     if (!m_db) {
@@ -299,20 +344,7 @@ bool LocalStore::run(const QString &sql, const QVariantList &binds, ResultSet *o
             else
                 sqlite3_finalize(stmt);
         };
-        const int parameters = sqlite3_bind_parameter_count(stmt);
-        for (int i = 0; i < parameters && i < binds.size(); ++i) {
-            const QVariant &v = binds.at(i);
-            if (v.isNull() || !v.isValid()) {
-                sqlite3_bind_null(stmt, i + 1);
-            } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-                sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
-            } else if (v.typeId() == QMetaType::Double) {
-                sqlite3_bind_double(stmt, i + 1, v.toDouble());
-            } else {
-                const QByteArray bytes = v.toString().toUtf8();
-                sqlite3_bind_text(stmt, i + 1, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            }
-        }
+        bindValues(stmt, binds);
         const int columns = sqlite3_column_count(stmt);
         ResultSet current;
         int rc;

@@ -13,6 +13,8 @@
 #include <QVariantList>
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -47,6 +49,9 @@ public:
     // The same with values bound to the statements' parameters ("?1", "?2" ...).
     bool run(const QString &sql, const QVariantList &binds, ResultSet *out, QString *error);
     bool query(const QString &sql, ResultSet *out, QString *error) { return run(sql, out, error); }
+    // One statement prepared once and run for every set of values `next` fills (until it answers
+    // false); stops at the first failing row. No transaction of its own.
+    bool runEach(const QString &sql, const std::function<bool(QVariantList &)> &next, QString *error);
     // The statements in one transaction of their own: all or nothing.
     bool runAtomic(const QString &sql, QString *error);
 
