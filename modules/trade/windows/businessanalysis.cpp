@@ -148,9 +148,16 @@ QString part(const AnalysisChoice &c, Part p, const QString &key, const QString 
         extra.clear();
         break;
     }
-    return QStringLiteral(" union all SELECT ") + key + QStringLiteral(" AS wl_id, ") + periodKey(c.kind)
+    // By style the sales lines need neither the style nor the brand: the lines carry the style.
+    QString rowKey = key;
+    if (key == QLatin1String("K.K_ID") && (p == Sales || p == SalesReturns || p == Bills)) {
+        const int cut = from.indexOf(QLatin1String(" JOIN D1800 K"));
+        from = from.left(cut) + QLatin1Char(' ');
+        rowKey = p == Bills ? QStringLiteral("D1801.K_ID") : QStringLiteral("D.K_ID");
+    }
+    return QStringLiteral(" union all SELECT ") + rowKey + QStringLiteral(" AS wl_id, ") + periodKey(c.kind)
            + QStringLiteral(", ") + sums + QStringLiteral(" FROM ") + from + extra + range + scope
-           + QStringLiteral(" GROUP BY ") + periodGroup(c.kind) + QStringLiteral(", ") + key;
+           + QStringLiteral(" GROUP BY ") + periodGroup(c.kind) + QStringLiteral(", ") + rowKey;
 }
 
 QString wrap(const QString &unionText, const char *value)
