@@ -7,6 +7,8 @@
 // acknowledged bill checked: stored once, stock moved by its lines.
 // Every save is timed alone; median_us is the median of 200 saves after 20 warm-up saves.
 
+#include "savetimer.h"
+
 #include "platform/server/channel.h"
 #include "platform/server/dmserver.h"
 #include "platform/server/tests/serverthread.h"
@@ -53,32 +55,6 @@ QCoreApplication *app()
         new QCoreApplication(argc, argv);
     return QCoreApplication::instance();
 }
-
-class SaveTimer {
-public:
-    explicit SaveTimer(benchmark::State &state) : m_state(state) {}
-    ~SaveTimer()
-    {
-        if (int(m_times.size()) <= kWarmUp)
-            return;
-        std::vector<double> measured(m_times.begin() + kWarmUp, m_times.end());
-        std::nth_element(measured.begin(), measured.begin() + measured.size() / 2, measured.end());
-        m_state.counters["median_us"] = measured[measured.size() / 2] * 1e6;
-    }
-    template <typename F> bool time(F f)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = f();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        m_state.SetIterationTime(took.count());
-        m_times.push_back(took.count());
-        return ok;
-    }
-
-private:
-    benchmark::State &m_state;
-    std::vector<double> m_times;
-};
 
 // 100,000 styles; the bill's 20 goods colours with stock that may go negative; a member.
 bool fillAccountSet(const QString &path, int styles)
@@ -261,7 +237,7 @@ void BM_BillOnlineInProcess(benchmark::State &state)
         return;
     }
     const TPosBill b = bill();
-    SaveTimer timer(state);
+    zarvo::bench::SaveTimer timer(state, kWarmUp);
     int n = 0;
     for (auto _ : state) {
         const DataRequest save = billRequest(noid(101, n++), b);
@@ -282,7 +258,7 @@ void BM_BareBillTransaction(benchmark::State &state)
     QTemporaryDir dir;
     BareBillWriter w(dir.filePath(QStringLiteral("bare.db")), false);
     const TPosBill b = bill();
-    SaveTimer timer(state);
+    zarvo::bench::SaveTimer timer(state, kWarmUp);
     int n = 0;
     for (auto _ : state)
         if (!timer.time([&] { return w.save(noid(101, n++), b); })) {
@@ -312,7 +288,7 @@ void BM_BillOfflineLocalStore(benchmark::State &state)
     global.setOfflineAllowed(true);
     ftj() = 1;
     const TPosBill b = bill();
-    SaveTimer timer(state);
+    zarvo::bench::SaveTimer timer(state, kWarmUp);
     int n = 0;
     for (auto _ : state) {
         const QString no = noid(101, n++);
@@ -338,7 +314,7 @@ void BM_BareBillOnStoreFile(benchmark::State &state)
     QFile::copy(QDir(folder).filePath(QStringLiteral("ZARVOZBACK")), QDir(folder).filePath(QStringLiteral("bare")));
     BareBillWriter w(QDir(folder).filePath(QStringLiteral("bare")), true);
     const TPosBill b = bill();
-    SaveTimer timer(state);
+    zarvo::bench::SaveTimer timer(state, kWarmUp);
     int n = 0;
     for (auto _ : state)
         if (!timer.time([&] { return w.save(noid(101, n++), b); })) {

@@ -337,13 +337,15 @@ void BM_ScanBill200Window(benchmark::State &state)
         line->setText(QString::fromLatin1(code));
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QCoreApplication::sendEvent(line, &press);
-        main.repaint();
+        QCoreApplication::processEvents();   // paints what changed into the off-screen store
         benchmark::DoNotOptimize(main.LAB_TOL02->text());
         state.PauseTiming();
         if (main.bill().lines.size() != 201)
             state.SkipWithError("the scan added no line");
         main.bill().lines.removeLast();
         main.bill().current = 199;
+        main.refreshBill();
+        QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     main.close();

@@ -16,17 +16,10 @@
 #include "modules/retail/member/membersql.h"
 #include "modules/retail/windows/tf3701.h"
 
-#include "common/dispinfo.h"
-#include "platform/kemo/dataaccess.h"
-#include "platform/kemo/globals.h"
-#include "platform/kemo/utils.h"
-#include "platform/kemo/ui/basedialog.h"
-#include "platform/server/channel.h"
-#include "platform/server/dmserver.h"
-#include "platform/testutil/testaccountset.h"
+#include "windowsession.h"
 
-#include <QApplication>
-#include <QFileInfo>
+#include "platform/kemo/ui/basedialog.h"
+
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -54,31 +47,8 @@ struct World {
 
     World()
     {
-        if (!set.isValid()) {
-            error = set.error();
-            return;
-        }
-        const QString answer = set.run(QString::fromUtf8(kMembersSql));
-        if (answer != QLatin1String("Y")) {
-            error = answer;
-            return;
-        }
-        server.setDataDir(set.folder());
-        zarvo::setDataChannel(std::make_shared<zarvo::InProcessChannel>(server));
-        zarvo::setMessageBoxHandler([](const QString &, int, const QString &) {
-            return QLatin1Char('y');
-        });
-        zarvo::Dataset login;
-        if (!ThrGetLogin(login, QStringLiteral("admin"), GetMD5(kPassword),
-                         QFileInfo(set.path()).completeBaseName(), QString()) ||
-            login.rowCount() != 1) {
-            error = QStringLiteral("log-in refused");
-            return;
-        }
-        G_UserId() = QStringLiteral("admin");
-        G_ckid() = QStringLiteral("01");
-        G_SKSTR() = QStringLiteral("0");
-        G_CM() = 4;
+        error = zarvo::bench::startWindowSession(set, server, kPassword,
+                                                 QString::fromUtf8(kMembersSql), nullptr);
     }
 };
 
@@ -223,12 +193,5 @@ BENCHMARK(BM_BareSqliteFirstPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    zarvo::resetDataChannel();
-    zarvo::setMessageBoxHandler({});
-    benchmark::Shutdown();
-    return 0;
+    return zarvo::bench::runWindowBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 // target: at least half of the bare writer's documents per second.
 
 #include "bare_sqlite.h"
+#include "savetimer.h"
 
 #include "platform/server/channel.h"
 #include "platform/server/tests/serverthread.h"
@@ -76,34 +77,6 @@ QString noid(int n)
     return QStringLiteral("B%1").arg(n, 9, 10, QLatin1Char('0'));
 }
 
-// Times every iteration alone; reports the median of the measured ones.
-class SaveTimer {
-public:
-    explicit SaveTimer(benchmark::State &state) : m_state(state) { m_times.reserve(256); }
-    ~SaveTimer()
-    {
-        if (int(m_times.size()) <= kWarmUp)
-            return;
-        std::vector<double> measured(m_times.begin() + kWarmUp, m_times.end());
-        std::nth_element(measured.begin(), measured.begin() + measured.size() / 2,
-                         measured.end());
-        m_state.counters["median_us"] = measured[measured.size() / 2] * 1e6;
-    }
-    template <typename F> bool time(F f)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const bool ok = f();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        m_state.SetIterationTime(took.count());
-        m_times.push_back(took.count());
-        return ok;
-    }
-
-private:
-    benchmark::State &m_state;
-    std::vector<double> m_times;
-};
-
 // Stock rows of other goods, straight into the file (the triggers note them; the note is
 // emptied as a batch's end would).
 bool fillStock(const QString &path, int rows)
@@ -157,7 +130,7 @@ void BM_SaveThroughServerModule(benchmark::State &state)
         state.SkipWithError("log-in failed");
         return;
     }
-    SaveTimer timer(state);
+    zarvo::bench::SaveTimer timer(state, kWarmUp);
     int n = 0;
     for (auto _ : state) {
         const DataRequest save = saveRequest(receipt(noid(n++), lines));
@@ -191,7 +164,7 @@ void BM_BarePreparedTransaction(benchmark::State &state)
         state.SkipWithError(qPrintable(writer.error()));
         return;
     }
-    SaveTimer timer(state);
+    zarvo::bench::SaveTimer timer(state, kWarmUp);
     int n = 0;
     for (auto _ : state) {
         const testutil::Document doc = receipt(noid(n++), lines);
@@ -218,7 +191,7 @@ void BM_BareTextTransaction(benchmark::State &state)
     zarvo::bench::BarePreparedWriter tables(dir.filePath(QStringLiteral("bare.db")));
     sqlite3 *db = nullptr;
     sqlite3_open(dir.filePath(QStringLiteral("bare.db")).toUtf8().constData(), &db);
-    SaveTimer timer(state);
+    zarvo::bench::SaveTimer timer(state, kWarmUp);
     int n = 0;
     for (auto _ : state) {
         const testutil::Document doc = receipt(noid(n++), lines);

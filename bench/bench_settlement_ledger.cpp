@@ -8,8 +8,6 @@
 
 #include "windowsession.h"
 
-#include <QApplication>
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -19,15 +17,6 @@
 namespace {
 
 const QString kPassword = QStringLiteral("bench-pw");
-
-void app()
-{
-    static int argc = 1;
-    static char name[] = "bench_settlement_ledger";
-    static char *argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
 
 // 500 customers with an opening balance; `docs` heads (90% sales on account, 10% returns by
 // offset) and `receipts` receipts, dated over 2026. No lines: the ledger reads the heads.
@@ -74,7 +63,6 @@ LedgerData &data(benchmark::State &state, int docs)
         return *slot;
     slot = std::make_unique<LedgerData>();
     LedgerData &d = *slot;
-    app();
     d.set = std::make_unique<zarvo::testutil::TestAccountSet>(kPassword);
     d.server = std::make_unique<zarvo::TDmServer>();
     d.ok = zarvo::bench::startWindowSession(state, *d.set, *d.server, kPassword,
@@ -155,10 +143,5 @@ BENCHMARK(BM_LedgerSummary_Bare)->Apply(sizes);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zarvo::bench::runWindowBenchmarks(argc, argv);
 }

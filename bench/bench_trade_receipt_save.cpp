@@ -46,20 +46,11 @@ QString styleRows()
     return sql;
 }
 
-struct Line {
-    QString kId, colId;
-    int qty[5];
-};
+using Line = zarvo::bench::GoodsLine;
 
 QVector<Line> receiptLines()
 {
-    QVector<Line> out;
-    for (int l = 0; l < kLines; ++l) {
-        out.append({QStringLiteral("K%1").arg(l / 2, 3, 10, QLatin1Char('0')),
-                    l % 2 ? QStringLiteral("02") : QStringLiteral("01"),
-                    {1 + l % 3, 2, 0, 1, l % 2}});
-    }
-    return out;
+    return zarvo::bench::twoColourLines(kLines);
 }
 
 void BM_ReceiptSaveThroughWindow(benchmark::State &state)
@@ -86,41 +77,16 @@ void BM_ReceiptSaveThroughWindow(benchmark::State &state)
     entry.KH_GYS_ID->setText(QStringLiteral("S01"));
     entry.YW_ID->setText(QStringLiteral("0001"));
     entry.SEND_ID->setText(QStringLiteral("01"));
-    zarvo::Dataset *lines = entry.AdoQry_Main();
-    for (const Line &l : receiptLines()) {
-        lines->append();
-        lines->setFieldValue(QStringLiteral("K_ID"), l.kId);
-        lines->setFieldValue(QStringLiteral("COL_ID"), l.colId);
-        lines->setFieldValue(QStringLiteral("WL_ID"), l.kId + l.colId);
-        int total = 0;
-        for (int i = 0; i < 10; ++i) {
-            const int q = i < 5 ? l.qty[i] : 0;
-            total += q;
-            lines->setFieldValue(QStringLiteral("S") + QString::number(i), q);
-        }
-        lines->setFieldValue(QStringLiteral("STOT"), total);
-        lines->setFieldValue(QStringLiteral("SJ"), QStringLiteral("12.5"));
-        lines->setFieldValue(QStringLiteral("SMONEY"),
-                             zarvo::trade::lineAmount(total, zarvo::Decimal::fromDouble(12.5))
-                                 .toString());
-        lines->post();
-    }
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        entry.Edit1->setText(QStringLiteral("R%1").arg(n++, 9, 10, QLatin1Char('0')));
-        state.ResumeTiming();
-        entry.AllCheck();
-        entry.SaveData();
-        if (entry.SaveAnswer() != QLatin1String("Y")) {
-            state.SkipWithError(qPrintable(entry.SaveAnswer() + shown));
-            break;
-        }
-    }
+    zarvo::bench::appendEntryLines(entry.AdoQry_Main(), receiptLines(), [](zarvo::Dataset &d, const Line &l) {
+        d.setFieldValue(QStringLiteral("SJ"), QStringLiteral("12.5"));
+        d.setFieldValue(QStringLiteral("SMONEY"),
+                        zarvo::trade::lineAmount(l.total(), zarvo::Decimal::fromDouble(12.5))
+                            .toString());
+    });
+    const int n = zarvo::bench::saveEachIteration(state, entry, QLatin1Char('R'), shown);
     if (set.scalar(QStringLiteral("SELECT COUNT(*) FROM D8101A")).toInt() != n * kLines)
         state.SkipWithError("lines missing");
-    zarvo::resetDataChannel();
-    zarvo::setMessageBoxHandler({});
+    zarvo::bench::endWindowSession();
 }
 BENCHMARK(BM_ReceiptSaveThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -138,13 +104,10 @@ void BM_ReceiptBatchThroughEngine(benchmark::State &state)
         zarvo::trade::ReceiptLine r;
         r.kId = l.kId;
         r.colId = l.colId;
-        int total = 0;
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 5; ++i)
             r.qty[i] = QString::number(l.qty[i]);
-            total += l.qty[i];
-        }
         r.price = QStringLiteral("12.5");
-        r.money = QString::number(total * 12.5);
+        r.money = QString::number(l.total() * 12.5);
         lines << r;
     }
     int n = 0;
@@ -222,9 +185,6 @@ void BM_BareSqliteTransaction200(benchmark::State &state)
         const QString noid = QStringLiteral("R%1").arg(n++, 9, 10, QLatin1Char('0'));
         QString sql = QStringLiteral("BEGIN IMMEDIATE;\n");
         for (const Line &l : rows) {
-            int total = 0;
-            for (int q : l.qty)
-                total += q;
             sql += QStringLiteral("INSERT INTO D8101A VALUES ('%1', '%2', '%3', '%4', '01', '%5', "
                                   "'%6', '%7', '%8', '%9', '0', '0', '0', '0', '0', '12.5', '%10', "
                                   "'');\n")
@@ -234,7 +194,7 @@ void BM_BareSqliteTransaction200(benchmark::State &state)
                        .arg(l.qty[2])
                        .arg(l.qty[3])
                        .arg(l.qty[4])
-                       .arg(total * 12.5);
+                       .arg(l.total() * 12.5);
         }
         sql += QStringLiteral("COMMIT;");
         const QByteArray text = sql.toUtf8();
@@ -252,13 +212,5 @@ BENCHMARK(BM_BareSqliteTransaction200)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zarvo::bench::runWindowBenchmarks(argc, argv);
 }

@@ -8,18 +8,11 @@
 // libxlsxwriter writing the same cells bare.
 #include "modules/trade/windows/tradereports.h"
 
-#include "common/dispinfo.h"
-#include "platform/kemo/dataaccess.h"
-#include "platform/kemo/globals.h"
+#include "windowsession.h"
+
 #include "platform/kemo/ui/grid.h"
 #include "platform/kemo/ui/gridexport.h"
-#include "platform/kemo/utils.h"
-#include "platform/server/channel.h"
-#include "platform/server/dmserver.h"
-#include "platform/testutil/testaccountset.h"
 
-#include <QApplication>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -32,17 +25,6 @@
 namespace {
 
 const QString kPassword = QStringLiteral("bench-pw");
-
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "bench_trade_reports";
-    static char *argv[] = {name, nullptr};
-    static QApplication *a = qobject_cast<QApplication *>(QCoreApplication::instance())
-                                 ? qobject_cast<QApplication *>(QCoreApplication::instance())
-                                 : new QApplication(argc, argv);
-    return *a;
-}
 
 // Master rows and `lines` document lines, 10 per document: 45% sales, 20% bills, 25% receipts,
 // 5% sales returns, 5% purchase returns, dated over 2026. The stock triggers are dropped first:
@@ -123,7 +105,6 @@ ReportData &data(int lines)
         return *slot;
     slot = std::make_unique<ReportData>();
     ReportData &d = *slot;
-    app();
     d.set = std::make_unique<zarvo::testutil::TestAccountSet>(kPassword);
     if (!d.set->isValid()) {
         d.error = d.set->error();
@@ -148,16 +129,8 @@ ReportData &data(int lines)
 bool useServer(ReportData &d)
 {
     d.server = std::make_unique<zarvo::TDmServer>();
-    d.server->setDataDir(d.set->folder());
-    zarvo::setDataChannel(std::make_shared<zarvo::InProcessChannel>(*d.server));
-    zarvo::setMessageBoxHandler([](const QString &, int, const QString &) {
-        return QLatin1Char('y');
-    });
-    zarvo::Dataset login;
-    if (!ThrGetLogin(login, QStringLiteral("admin"), GetMD5(kPassword),
-                     QFileInfo(d.set->path()).completeBaseName(), QString()))
+    if (!zarvo::bench::logInInProcess(*d.set, *d.server, kPassword).isEmpty())
         return false;
-    G_UserId() = QStringLiteral("admin");
     G_CHKCK() = false;
     G_CM() = 4;
     return true;
@@ -287,8 +260,7 @@ void runWindowPath(benchmark::State &state, const QString &key, bool detail, con
         }
     }
     state.counters["rows"] = double(ds.rowCount());
-    zarvo::resetDataChannel();
-    zarvo::setMessageBoxHandler({});
+    zarvo::bench::endWindowSession();
 }
 
 void BM_Summary214_Month_Window(benchmark::State &s)
@@ -361,7 +333,6 @@ zarvo::Dataset &exportRows()
 
 void BM_Export100k_Grid(benchmark::State &state)
 {
-    app();
     zarvo::ui::TDBGridEh grid;
     grid.SetDataset(&exportRows());
     QTemporaryDir dir;
@@ -412,10 +383,5 @@ BENCHMARK(BM_Export100k_Bare)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    app();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zarvo::bench::runWindowBenchmarks(argc, argv);
 }

@@ -43,21 +43,11 @@ QString styleRows()
     return sql;
 }
 
-struct Line {
-    QString kId, colId;
-    int qty[5];
-    int total() const { return qty[0] + qty[1] + qty[2] + qty[3] + qty[4]; }
-};
+using Line = zarvo::bench::GoodsLine;
 
 QVector<Line> saleLines()
 {
-    QVector<Line> out;
-    for (int l = 0; l < kLines; ++l) {
-        out.append({QStringLiteral("K%1").arg(l / 2, 3, 10, QLatin1Char('0')),
-                    l % 2 ? QStringLiteral("02") : QStringLiteral("01"),
-                    {1 + l % 3, 2, 0, 1, l % 2}});
-    }
-    return out;
+    return zarvo::bench::twoColourLines(kLines);
 }
 
 void BM_SaleSaveThroughWindow(benchmark::State &state)
@@ -85,41 +75,20 @@ void BM_SaleSaveThroughWindow(benchmark::State &state)
     entry.KH_GYS_ID->setText(QStringLiteral("C01"));
     entry.YW_ID->setText(QStringLiteral("0001"));
     entry.SEND_ID->setText(QStringLiteral("01"));
-    zarvo::Dataset *lines = entry.AdoQry_Main();
-    for (const Line &l : saleLines()) {
-        lines->append();
-        lines->setFieldValue(QStringLiteral("K_ID"), l.kId);
-        lines->setFieldValue(QStringLiteral("COL_ID"), l.colId);
-        lines->setFieldValue(QStringLiteral("WL_ID"), l.kId + l.colId);
-        for (int i = 0; i < 10; ++i)
-            lines->setFieldValue(QStringLiteral("S") + QString::number(i), i < 5 ? l.qty[i] : 0);
-        lines->setFieldValue(QStringLiteral("STOT"), l.total());
-        lines->setFieldValue(QStringLiteral("ODJ"), QStringLiteral("39"));
-        lines->setFieldValue(QStringLiteral("ZK"), QStringLiteral("0.85"));
-        lines->setFieldValue(QStringLiteral("SJ"), QStringLiteral("33.15"));
-        lines->setFieldValue(QStringLiteral("OMONEY"), QString::number(l.total() * 39));
-        lines->setFieldValue(QStringLiteral("SMONEY"),
-                             zarvo::trade::lineAmount(l.total(), zarvo::Decimal::fromDouble(33.15))
-                                 .toString());
-        lines->post();
-    }
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        entry.Edit1->setText(QStringLiteral("S%1").arg(n++, 9, 10, QLatin1Char('0')));
-        state.ResumeTiming();
-        entry.AllCheck();
-        entry.SaveData();
-        if (entry.SaveAnswer() != QLatin1String("Y")) {
-            state.SkipWithError(qPrintable(entry.SaveAnswer() + shown));
-            break;
-        }
-    }
+    zarvo::bench::appendEntryLines(entry.AdoQry_Main(), saleLines(), [](zarvo::Dataset &d, const Line &l) {
+        d.setFieldValue(QStringLiteral("ODJ"), QStringLiteral("39"));
+        d.setFieldValue(QStringLiteral("ZK"), QStringLiteral("0.85"));
+        d.setFieldValue(QStringLiteral("SJ"), QStringLiteral("33.15"));
+        d.setFieldValue(QStringLiteral("OMONEY"), QString::number(l.total() * 39));
+        d.setFieldValue(QStringLiteral("SMONEY"),
+                        zarvo::trade::lineAmount(l.total(), zarvo::Decimal::fromDouble(33.15))
+                            .toString());
+    });
+    const int n = zarvo::bench::saveEachIteration(state, entry, QLatin1Char('S'), shown);
     if (set.scalar(QStringLiteral("SELECT COUNT(*) FROM D8201A WHERE MONEY > 0")).toInt()
         != n * kLines)
         state.SkipWithError("lines missing or not repriced");
-    zarvo::resetDataChannel();
-    zarvo::setMessageBoxHandler({});
+    zarvo::bench::endWindowSession();
 }
 BENCHMARK(BM_SaleSaveThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -192,13 +161,5 @@ BENCHMARK(BM_BarePreparedTransaction200)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zarvo::bench::runWindowBenchmarks(argc, argv);
 }

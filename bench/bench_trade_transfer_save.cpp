@@ -18,6 +18,7 @@
 #include "platform/testutil/testaccountset.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -43,21 +44,11 @@ QString styleRows()
     return sql;
 }
 
-struct Line {
-    QString kId, colId;
-    int qty[5];
-    int total() const { return qty[0] + qty[1] + qty[2] + qty[3] + qty[4]; }
-};
+using Line = zarvo::bench::GoodsLine;
 
 QVector<Line> transferLines()
 {
-    QVector<Line> out;
-    for (int l = 0; l < kLines; ++l) {
-        out.append({QStringLiteral("K%1").arg(l / 2, 3, 10, QLatin1Char('0')),
-                    l % 2 ? QStringLiteral("02") : QStringLiteral("01"),
-                    {1 + l % 3, 2, 0, 1, l % 2}});
-    }
-    return out;
+    return zarvo::bench::twoColourLines(kLines);
 }
 
 void BM_TransferSaveThroughWindow(benchmark::State &state)
@@ -82,35 +73,14 @@ void BM_TransferSaveThroughWindow(benchmark::State &state)
         QStringLiteral("dj,sj"), QStringLiteral("money,smoney")});
     entry.InitForm(zarvo::ui::ModeAdd, &list);
     entry.CK_ID_IN->setText(QStringLiteral("02"));
-    zarvo::Dataset *lines = entry.AdoQry_Main();
-    for (const Line &l : transferLines()) {
-        lines->append();
-        lines->setFieldValue(QStringLiteral("K_ID"), l.kId);
-        lines->setFieldValue(QStringLiteral("COL_ID"), l.colId);
-        lines->setFieldValue(QStringLiteral("WL_ID"), l.kId + l.colId);
-        for (int i = 0; i < 10; ++i)
-            lines->setFieldValue(QStringLiteral("S") + QString::number(i), i < 5 ? l.qty[i] : 0);
-        lines->setFieldValue(QStringLiteral("STOT"), l.total());
-        lines->setFieldValue(QStringLiteral("SJ"), QStringLiteral("39"));
-        lines->setFieldValue(QStringLiteral("SMONEY"), QString::number(l.total() * 39));
-        lines->post();
-    }
-    int n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        entry.Edit1->setText(QStringLiteral("T%1").arg(n++, 9, 10, QLatin1Char('0')));
-        state.ResumeTiming();
-        entry.AllCheck();
-        entry.SaveData();
-        if (entry.SaveAnswer() != QLatin1String("Y")) {
-            state.SkipWithError(qPrintable(entry.SaveAnswer() + shown));
-            break;
-        }
-    }
+    zarvo::bench::appendEntryLines(entry.AdoQry_Main(), transferLines(), [](zarvo::Dataset &d, const Line &l) {
+        d.setFieldValue(QStringLiteral("SJ"), QStringLiteral("39"));
+        d.setFieldValue(QStringLiteral("SMONEY"), QString::number(l.total() * 39));
+    });
+    const int n = zarvo::bench::saveEachIteration(state, entry, QLatin1Char('T'), shown);
     if (set.scalar(QStringLiteral("SELECT COUNT(*) FROM D8303A")).toInt() != n * kLines)
         state.SkipWithError("lines missing");
-    zarvo::resetDataChannel();
-    zarvo::setMessageBoxHandler({});
+    zarvo::bench::endWindowSession();
 }
 BENCHMARK(BM_TransferSaveThroughWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -143,7 +113,7 @@ void BM_TransferBatchThroughEngine(benchmark::State &state)
         h.state = QStringLiteral("0");
         h.warehouse = QStringLiteral("01");
         h.warehouseIn = QStringLiteral("02");
-        h.bdate = QStringLiteral("2026-01-05");
+        h.bdate = QDate::currentDate().toString(Qt::ISODate);   // inside the open stock period
         h.userId = QStringLiteral("admin");
         const QString sql = zarvo::trade::transferSaveBatch(h, lines);
         state.ResumeTiming();
@@ -253,13 +223,5 @@ BENCHMARK(BM_BarePreparedTransaction200)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zarvo::bench::runWindowBenchmarks(argc, argv);
 }

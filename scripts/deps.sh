@@ -12,6 +12,7 @@ packages=(
   poppler-utils zbar-tools
   socat
   libzip-dev python3-xlwt
+  postgresql-15 postgresql-contrib libpq-dev python3
 )
 missing=()
 for p in "${packages[@]}"; do

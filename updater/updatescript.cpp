@@ -63,6 +63,25 @@ QStringList InstallationAccountSets(const QString &programFolder)
     return out;
 }
 
+bool InstallationEngineSettings(const QString &programFolder, EngineSettings *out, QString *error)
+{
+    const QString iniPath = QDir(programFolder).filePath(QStringLiteral("zarvod.ini"));
+    if (!QFile::exists(iniPath)) {
+        *out = EngineSettings();
+        return true;
+    }
+    IniFile ini(iniPath);
+    auto setting = [&](const char *key) {
+        return ini.readString(QStringLiteral("server"), QLatin1String(key), QString());
+    };
+    if (!engineSettingsFrom(setting("Engine"), setting("Connection"), setting("PoolSize"), out,
+                            error)) {
+        *error = QStringLiteral("zarvod.ini: %1").arg(*error);
+        return false;
+    }
+    return true;
+}
+
 QString InstallationEngine(const QString &programFolder)
 {
     const QString iniPath = QDir(programFolder).filePath(QStringLiteral("zarvod.ini"));
@@ -108,21 +127,26 @@ ScriptRun RunUpdateScript(const QString &programFolder, const QString &net, bool
             .arg(quoted(name), quoted(digest),
                  quoted(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
 
-    const QString engineName = InstallationEngine(programFolder);
-    if (engineName != u"sqlite") {
+    EngineSettings settings;
+    QString setsError;
+    QStringList sets;
+    if (InstallationEngineSettings(programFolder, &settings, &setsError))
+        sets = settings.isPostgres() ? postgresAccountSets(settings.connection, &setsError)
+                                     : InstallationAccountSets(programFolder);
+    if (!setsError.isEmpty()) {
         run.outcome = ScriptRun::Outcome::Failed;
-        run.error = QStringLiteral("zarvod.ini: the engine \"%1\" is not known").arg(engineName);
+        run.error = setsError;
         logFailure(programFolder, run.error);
         return run;
     }
-    for (const QString &set : InstallationAccountSets(programFolder)) {
+    for (const QString &set : sets) {
         QString error;
         // Moved forward first, so that the set has the current schema and the record table.
-        if (!createAccountSet(set, QString(), &error)) {
+        if (!createAccountSet(settings, set, QString(), &error)) {
             run.error = QStringLiteral("%1: %2").arg(QFileInfo(set).fileName(), error);
             break;
         }
-        auto engine = makeSqliteEngine();
+        auto engine = makeEngine(settings);
         if (!engine->open(set, &error)) {
             run.error = QStringLiteral("%1: %2").arg(QFileInfo(set).fileName(), error);
             break;

@@ -3,6 +3,8 @@
 // only on the computer that holds the account sets: NET 1 (one machine), or NET 0 where the server
 // program holds its machine-wide name. Elsewhere it is deleted unrun.
 
+#include "platform/server/engine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +27,10 @@ QStringList InstallationAccountSets(const QString &programFolder);
 QString InstallationDataFolder(const QString &programFolder);
 
 // The engine that holds the account sets: zarvod.ini's Engine (section "server"), "sqlite" by
-// default and the only one known today; the script is not run on any other.
+// default, or "postgresql" with Connection and PoolSize, read as zarvod reads them. On
+// PostgreSQL the account sets are the server's databases that hold one.
 QString InstallationEngine(const QString &programFolder);
+bool InstallationEngineSettings(const QString &programFolder, EngineSettings *out, QString *error);
 
 // Runs the script on every account set, each moved forward to the current schema first and the
 // whole script in one transaction with its record in SYS_UPDATE_SCRIPT. The first failure rolls

@@ -4,6 +4,7 @@
 #include "platform/admin/packageentry.h"
 #include "platform/kemo/ui/sysmsg.h"
 #include "windows/posregisters.h"
+#include "windows/possalesreports.h"
 #include "windows/tf3701.h"
 #include "windows/tf3704.h"
 #include "windows/tf3719.h"
@@ -36,6 +37,9 @@ const zarvo::package::ModuleTable &VQ700Modules()
         zarvo::package::mdiWindow<tF3712>(712),
         zarvo::package::mdiWindow<TF3718>(718),
         zarvo::package::mdiWindow<TF3719>(719),
+        zarvo::package::mdiWindow<TF3721>(721),
+        zarvo::package::mdiWindow<TF3722>(722),
+        zarvo::package::mdiWindow<TF3731>(731),
         messageWindow(781),
     };
     return table;

@@ -14,6 +14,10 @@
 #include "windows/u3299.h"
 #include "windows/stockmovereports.h"
 #include "windows/stockquery.h"
+#include "windows/annualreports.h"
+#include "windows/salesranking.h"
+#include "windows/salesprogress.h"
+#include "windows/businessanalysis.h"
 #include "windows/u3241.h"
 #include "windows/vqcks01.h"
 #include "windows/vqsys_co.h"
@@ -41,6 +45,11 @@ const zarvo::package::ModuleTable &VQ200Modules()
         zarvo::package::mdiWindow<TF3254>(254),
         zarvo::package::mdiWindow<TF3255>(255),
         zarvo::package::mdiWindow<TF3256>(256),
+        zarvo::package::mdiWindow<TF3263>(263),
+        zarvo::package::mdiWindow<TF3273>(273),
+        zarvo::package::mdiWindow<TF3281>(281),
+        zarvo::package::mdiWindow<TF3282>(282),
+        zarvo::package::mdiWindow<TF3283>(283),
         zarvo::package::mdiWindow<TF3299>(299),
         zarvo::package::mdiWindow<TF3241>(241),
         zarvo::package::modalWindow<Tvqsys_co>(901),

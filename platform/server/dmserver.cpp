@@ -250,6 +250,18 @@ void TDmServer::setDataDir(const QString &dir)
     d->dataDir = dir;
 }
 
+void TDmServer::setEngineSettings(const EngineSettings &settings)
+{
+    QMutexLocker lock(&d->setsMutex);
+    d->engineSettings = settings;
+}
+
+EngineSettings TDmServer::engineSettings() const
+{
+    QMutexLocker lock(&d->setsMutex);
+    return d->engineSettings;
+}
+
 QString TDmServer::dataDir() const
 {
     QMutexLocker lock(&d->setsMutex);
@@ -369,21 +381,25 @@ std::shared_ptr<AccountSet> TDmServer::Private::accountSet(const QString &name, 
         if (it != sets.end())
             return it->second;
     }
-    const QString path = q->accountSetPath(name);
-    const QString canonical = QFileInfo(path).completeBaseName().toUpper();
+    const EngineSettings settings = q->engineSettings();
+    const QString path = settings.isPostgres() ? settings.location(QString(), name)
+                                               : q->accountSetPath(name);
+    const QString canonical = settings.isPostgres() ? name.toUpper()
+                                                    : QFileInfo(path).completeBaseName().toUpper();
     QMutexLocker lock(&setsMutex);
     auto it = sets.find(canonical);
     if (it != sets.end())
         return it->second;
-    // Never let the engine create an empty database for a mistyped name.
-    if (!QFileInfo::exists(path)) {
+    // Never let the engine create an empty database for a mistyped name (PostgreSQL opens
+    // only a database that exists).
+    if (!settings.isPostgres() && !QFileInfo::exists(path)) {
         *error = QStringLiteral("帳套不存在: ") + name;
         return nullptr;
     }
     auto set = std::make_shared<AccountSet>();
-    set->name = QFileInfo(path).completeBaseName();
+    set->name = settings.isPostgres() ? name : QFileInfo(path).completeBaseName();
     set->path = path;
-    set->engine = makeSqliteEngine(SessionScope::Shared);
+    set->engine = makeEngine(settings, SessionScope::Shared);
     QString openError;
     if (!set->engine->open(path, &openError)) {
         *error = QStringLiteral("帳套打開失敗: ") + openError;
@@ -471,7 +487,7 @@ std::shared_ptr<Engine> TDmServer::Private::ownEngine(const Session &session,
     auto it = ownEngines.find(session.id);
     if (it != ownEngines.end() || !open)
         return it != ownEngines.end() ? it->second : nullptr;
-    std::shared_ptr<Engine> engine = makeSqliteEngine(SessionScope::Private);
+    std::shared_ptr<Engine> engine = makeEngine(q->engineSettings(), SessionScope::Private);
     QString openError;
     if (!engine->open(set.path, &openError)) {
         *error = QStringLiteral("帳套打開失敗: ") + openError;

@@ -2,6 +2,7 @@
 // The server module: holds the account-set databases and answers the data calls, in process
 // (single-machine installation) or on the data and message ports (zarvod).
 
+#include "engine.h"
 #include "protocol.h"
 
 #include <QObject>
@@ -80,6 +81,10 @@ public:
     static bool isValidAccountSetName(const QString &name);
     QString accountSetPath(const QString &name) const;   // "" for an invalid name
     QStringList accountSets() const;                      // names of the files in the data dir
+    // The engine behind the account sets (default SQLite files). On PostgreSQL an account set
+    // is the database of its name (in lower case) on the server the settings name.
+    void setEngineSettings(const EngineSettings &settings);
+    EngineSettings engineSettings() const;
 
     // Answer of "version"/"getintipadd": the newest version text, "" when none is configured.
     void setNewestVersion(const QString &text);

@@ -52,6 +52,7 @@ struct TDmServer::Private {
     // account sets, by upper-case name
     mutable QMutex setsMutex;
     QString dataDir;
+    EngineSettings engineSettings;
     std::map<QString, std::shared_ptr<AccountSet>> sets;
 
     mutable QMutex settingsMutex;

@@ -42,7 +42,7 @@ public:
     virtual bool open(const QString &location, QString *error) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
-    virtual QString dialect() const = 0;   // "sqlite"
+    virtual QString dialect() const = 0;   // "sqlite" or "postgresql"
 
     // Runs several statements separated by ";" in one transaction: "Y", or the engine's error
     // text and nothing written.
@@ -65,5 +65,36 @@ public:
 
 // `scope`: what the data calls' SQL may do to the connection (engine/sessionscope.h).
 std::unique_ptr<Engine> makeSqliteEngine(SessionScope scope = SessionScope::None);
+
+// PostgreSQL (engine/postgresengine.cpp): open() takes the account set's database name.
+// `connection` holds libpq's keywords (host, port, user, service, sslmode ...) without dbname
+// and password: the password comes from libpq's password file or service file.
+std::unique_ptr<Engine> makePostgresEngine(const QString &connection,
+                                           SessionScope scope = SessionScope::None,
+                                           int poolSize = 8);
+// Refuses settings libpq cannot read, a password and a dbname, with a clear text.
+bool checkPostgresConnection(const QString &connection, QString *error);
+// Creates the database `name` on the server unless it exists (through database "postgres").
+bool createPostgresDatabase(const QString &connection, const QString &name, QString *error);
+
+// The databases of the server that hold an account set (a SYS_SCHEMA table).
+QStringList postgresAccountSets(const QString &connection, QString *error);
+
+// Which engine an installation uses: [server] Engine=sqlite|postgresql, Connection (libpq
+// keywords), PoolSize (connections per account set).
+struct EngineSettings {
+    QString engine = QStringLiteral("sqlite");
+    QString connection;
+    int poolSize = 8;
+
+    bool isPostgres() const { return engine == QLatin1String("postgresql"); }
+    // SQLite: the file <dataDir>/<name>.db; PostgreSQL: the database named in lower case.
+    QString location(const QString &dataDir, const QString &name) const;
+};
+// false with a clear text for an unknown engine or unreadable connection settings.
+bool engineSettingsFrom(const QString &engine, const QString &connection, const QString &poolSize,
+                        EngineSettings *out, QString *error);
+std::unique_ptr<Engine> makeEngine(const EngineSettings &settings,
+                                   SessionScope scope = SessionScope::None);
 
 } // namespace zarvo

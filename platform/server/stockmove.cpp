@@ -239,12 +239,14 @@ QString summarySql(const ZmCall &z)
     if (bySlot) {
         for (int k = 0; k < 10; ++k)
             mv += QStringLiteral(", %1 AS Q%2").arg(z.q(QStringLiteral("M"), k)).arg(k);
+        // Only stocktakes split into gains and losses.
         for (int k = 0; k < 10; ++k)
-            mv += QStringLiteral(", CASE WHEN %1 > 0 THEN %1 ELSE 0 END AS P%2")
+            mv += QStringLiteral(", CASE WHEN M.mytype = 13 AND %1 > 0 THEN %1 ELSE 0 END AS P%2")
                       .arg(z.q(QStringLiteral("M"), k))
                       .arg(k);
     } else {
-        mv += QStringLiteral(", %1 AS P").arg(z.positive(QStringLiteral("M")));
+        mv += QStringLiteral(", CASE WHEN M.mytype = 13 THEN %1 ELSE 0 END AS P")
+                  .arg(z.positive(QStringLiteral("M")));
     }
     mv += QStringLiteral(", %1 AS Q, %2 AS MONEY FROM V_MOVE M WHERE %3)")
               .arg(z.qTotal(QStringLiteral("M")), z.money(QStringLiteral("M")), z.moveFilter());
@@ -267,20 +269,23 @@ QString summarySql(const ZmCall &z)
         u = QStringLiteral("U AS (SELECT G0.WL_ID AS WL_ID, S.k AS SLOT, G0.KIND AS KIND, %1 AS Q, %2 AS P, "
                            "%3 * %1 AS MONEY, %3 * %2 AS PM FROM G0 CROSS JOIN S)")
                 .arg(q, p, unit);
-        QString b = QStringLiteral("CASE S.k");
+        // The stock rows summed per goods colour first, then spread over the sizes.
+        QString st0 = QStringLiteral("ST0 AS (SELECT K.WL_ID AS WL_ID");
         for (int k = 0; k < 10; ++k)
-            b += QStringLiteral(" WHEN %1 THEN %2").arg(k).arg(z.bOf(k));
-        b += QStringLiteral(" END");
-        st = QStringLiteral("ST AS (SELECT K.WL_ID AS WL_ID, S.k AS SLOT, -1 AS KIND, %1 AS Q, 0 AS P, "
-                            "CASE WHEN %2 <> 0 THEN K.BEGIN_MONEY * 1.0 * (%1) / %2 ELSE 0 END AS MONEY, "
-                            "0 AS PM FROM D1802 K CROSS JOIN S WHERE %3)")
-                 .arg(b, z.bTotal(), z.stockFilter());
+            st0 += QStringLiteral(", sum(%1) AS B%2").arg(z.bOf(k)).arg(k);
+        st0 += QStringLiteral(", sum(%1) AS BT, sum(K.BEGIN_MONEY) AS BM FROM D1802 K WHERE %2 GROUP BY K.WL_ID)")
+                   .arg(z.bTotal(), z.stockFilter());
+        const QString b = slotCase(QStringLiteral("S.k"), QStringLiteral("ST0.B"));
+        st = st0 + QStringLiteral(", ST AS (SELECT ST0.WL_ID AS WL_ID, S.k AS SLOT, -1 AS KIND, %1 AS Q, 0 AS P, "
+                                  "CASE WHEN ST0.BT <> 0 THEN ST0.BM * 1.0 * (%1) / ST0.BT ELSE 0 END AS MONEY, "
+                                  "0 AS PM FROM ST0 CROSS JOIN S)")
+                       .arg(b);
     } else {
         u = QStringLiteral("U AS (SELECT G0.WL_ID AS WL_ID, 0 AS SLOT, G0.KIND AS KIND, G0.Q AS Q, G0.P AS P, "
                            "G0.MONEY AS MONEY, %1 * G0.P AS PM FROM G0)")
                 .arg(unit);
-        st = QStringLiteral("ST AS (SELECT K.WL_ID AS WL_ID, 0 AS SLOT, -1 AS KIND, %1 AS Q, 0 AS P, %2 AS MONEY, "
-                            "0 AS PM FROM D1802 K WHERE %3)")
+        st = QStringLiteral("ST AS (SELECT K.WL_ID AS WL_ID, 0 AS SLOT, -1 AS KIND, sum(%1) AS Q, 0 AS P, "
+                            "sum(%2) AS MONEY, 0 AS PM FROM D1802 K WHERE %3 GROUP BY K.WL_ID)")
                  .arg(z.bRestricted(), z.beginMoney(), z.stockFilter());
     }
     auto kindSum = [](const QString &kinds, const QString &expr, const QString &as) {
@@ -625,6 +630,128 @@ bool isIntegerValue(const QVariant &v)
     }
 }
 
+// The pivot of SYS_JX, and of SYS_JD with its second SELECT (`second`).
+DataReply pivot(ProcedureCall &call, const QString &name, bool second)
+{
+    const QString sql = call.value(QStringLiteral("@param1"));
+    if (!isSingleSelect(sql))
+        return refused(name + QStringLiteral(": @param1 須為一條 SELECT 語句"));
+    QString rowName = call.value(QStringLiteral("@param2")).trimmed();
+    if (rowName.isEmpty())
+        rowName = QStringLiteral("wl_id");
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(rowName).hasMatch())
+        return refused(name + QStringLiteral(": @param2 須為欄位名"));
+    ResultSet in;
+    QString error;
+    if (!call.engine.query(sql, &in, &error))
+        return refused(error);
+    if (in.columnCount() < 3)
+        return refused(name + QStringLiteral(": 查詢須有三列 (行, 列, 值), 現有 %1 列").arg(in.columnCount()));
+    // SYS_JD: a second SELECT whose values add into the same cells.
+    const QString more = second ? call.value(QStringLiteral("@PARAM11")) : QString();
+    if (!more.trimmed().isEmpty()) {
+        if (!isSingleSelect(more))
+            return refused(name + QStringLiteral(": @PARAM11 須為一條 SELECT 語句"));
+        ResultSet add;
+        if (!call.engine.query(more, &add, &error))
+            return refused(error);
+        if (add.columnCount() < 3)
+            return refused(name + QStringLiteral(": 查詢須有三列 (行, 列, 值), 現有 %1 列").arg(add.columnCount()));
+        in.rows += add.rows;
+    }
+
+    // Column keys by their value: numbers numerically, then texts; codes without regard to case.
+    QMap<QString, QString> keyNames;   // upper-case key -> first spelling
+    bool integer = true;
+    QVector<QString> rowOrder;
+    QHash<QString, int> rowIndex;
+    QVector<QHash<QString, QVariant>> cells;
+    for (const QVector<QVariant> &r : std::as_const(in.rows)) {
+        const QString rowKey = r[0].toString();
+        const QString colKey = r[1].toString().trimmed();
+        if (!rowIndex.contains(rowKey)) {
+            rowIndex.insert(rowKey, rowOrder.size());
+            rowOrder << rowKey;
+            cells.append(QHash<QString, QVariant>());
+        }
+        // SYS_JD: a key without its period part ("|00", section headers) makes no column.
+        if (colKey.isEmpty() || r[2].isNull() || (second && colKey.startsWith(QLatin1Char('|'))))
+            continue;
+        const QString upper = colKey.toUpper();
+        if (!keyNames.contains(upper))
+            keyNames.insert(upper, colKey);
+        if (!isIntegerValue(r[2]))
+            integer = false;
+        QVariant &cell = cells[rowIndex.value(rowKey)][upper];
+        if (!cell.isValid())
+            cell = r[2];
+        else if (isIntegerValue(cell) && isIntegerValue(r[2]))
+            cell = cell.toLongLong() + r[2].toLongLong();
+        else
+            cell = cell.toDouble() + r[2].toDouble();
+    }
+    QStringList keys = keyNames.keys();
+    std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
+        double x, y;
+        const bool an = isNumber(a, &x), bn = isNumber(b, &y);
+        if (an != bn)
+            return an;
+        if (an && x != y)
+            return x < y;
+        return a < b;
+    });
+
+    QString d;
+    QStringList cols{QStringLiteral("WL_ID")};
+    for (int i = 0; i < keys.size(); ++i)
+        cols << QStringLiteral("C%1").arg(i + 1);
+    cols << QStringLiteral("total");
+    if (rowOrder.isEmpty()) {
+        QStringList nulls;
+        for (int i = 0; i + 1 < cols.size(); ++i)
+            nulls << QStringLiteral("NULL");
+        d = QStringLiteral("D(%1) AS (SELECT %2, 0 WHERE 1 = 0)").arg(cols.join(QLatin1Char(',')),
+                                                                     nulls.join(QLatin1Char(',')));
+    } else {
+        QStringList values;
+        for (int r = 0; r < rowOrder.size(); ++r) {
+            QStringList v{lit(rowOrder[r])};
+            double total = 0;
+            qint64 itotal = 0;
+            for (const QString &k : std::as_const(keys)) {
+                const QVariant cell = cells[r].value(k);
+                v << literalOf(cell, integer);
+                if (cell.isValid()) {
+                    total += cell.toDouble();
+                    itotal += cell.toLongLong();
+                }
+            }
+            v << (integer ? QString::number(itotal) : QString::number(total, 'g', 17));
+            values << QLatin1Char('(') + v.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        d = QStringLiteral("D(%1) AS (VALUES %2)").arg(cols.join(QLatin1Char(',')),
+                                                      values.join(QLatin1Char(',')));
+    }
+    QString select = QStringLiteral("WITH ") + d + QStringLiteral(" SELECT D.WL_ID AS ") + rowName
+                     + call.value(QStringLiteral("@selectstr"));
+    for (int i = 0; i < keys.size(); ++i)
+        select += QStringLiteral(", D.C%1 AS %2").arg(i + 1).arg(ident(keyNames.value(keys[i])));
+    const QString inner = call.value(QStringLiteral("@innerstr"));
+    select += QStringLiteral(", D.total AS total FROM D ") + inner;
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!orderBy.match(inner).hasMatch())
+        select += QStringLiteral(" ORDER BY D.WL_ID");
+    if (!isSingleSelect(select))
+        return refused(name + QStringLiteral(": @selectstr 與 @innerstr 須組成一條 SELECT 語句"));
+    DataReply reply;
+    reply.ok = call.engine.query(select, &reply.data, &error);
+    if (!reply.ok)
+        reply.answer = error;
+    return reply;
+}
+
 } // namespace
 
 QString movementTypeName(int mytype)
@@ -675,110 +802,10 @@ void registerStockMove(TDmServer &server)
     });
 
     server.registerProcedure(QStringLiteral("SYS_JX"), [](ProcedureCall &call) {
-        const QString sql = call.value(QStringLiteral("@param1"));
-        if (!isSingleSelect(sql))
-            return refused(QStringLiteral("SYS_JX: @param1 須為一條 SELECT 語句"));
-        QString rowName = call.value(QStringLiteral("@param2")).trimmed();
-        if (rowName.isEmpty())
-            rowName = QStringLiteral("wl_id");
-        static const QRegularExpression name(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-        if (!name.match(rowName).hasMatch())
-            return refused(QStringLiteral("SYS_JX: @param2 須為欄位名"));
-        ResultSet in;
-        QString error;
-        if (!call.engine.query(sql, &in, &error))
-            return refused(error);
-        if (in.columnCount() < 3)
-            return refused(QStringLiteral("SYS_JX: 查詢須有三列 (行, 列, 值), 現有 %1 列").arg(in.columnCount()));
-
-        // Column keys by their value: numbers numerically, then texts; codes without regard to case.
-        QMap<QString, QString> keyNames;   // upper-case key -> first spelling
-        bool integer = true;
-        QVector<QString> rowOrder;
-        QHash<QString, int> rowIndex;
-        QVector<QHash<QString, QVariant>> cells;
-        for (const QVector<QVariant> &r : std::as_const(in.rows)) {
-            const QString rowKey = r[0].toString();
-            const QString colKey = r[1].toString().trimmed();
-            if (!rowIndex.contains(rowKey)) {
-                rowIndex.insert(rowKey, rowOrder.size());
-                rowOrder << rowKey;
-                cells.append(QHash<QString, QVariant>());
-            }
-            if (colKey.isEmpty() || r[2].isNull())
-                continue;
-            const QString upper = colKey.toUpper();
-            if (!keyNames.contains(upper))
-                keyNames.insert(upper, colKey);
-            if (!isIntegerValue(r[2]))
-                integer = false;
-            QVariant &cell = cells[rowIndex.value(rowKey)][upper];
-            if (!cell.isValid())
-                cell = r[2];
-            else if (isIntegerValue(cell) && isIntegerValue(r[2]))
-                cell = cell.toLongLong() + r[2].toLongLong();
-            else
-                cell = cell.toDouble() + r[2].toDouble();
-        }
-        QStringList keys = keyNames.keys();
-        std::sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
-            double x, y;
-            const bool an = isNumber(a, &x), bn = isNumber(b, &y);
-            if (an != bn)
-                return an;
-            if (an && x != y)
-                return x < y;
-            return a < b;
-        });
-
-        QString d;
-        QStringList cols{QStringLiteral("WL_ID")};
-        for (int i = 0; i < keys.size(); ++i)
-            cols << QStringLiteral("C%1").arg(i + 1);
-        cols << QStringLiteral("total");
-        if (rowOrder.isEmpty()) {
-            QStringList nulls;
-            for (int i = 0; i + 1 < cols.size(); ++i)
-                nulls << QStringLiteral("NULL");
-            d = QStringLiteral("D(%1) AS (SELECT %2, 0 WHERE 1 = 0)").arg(cols.join(QLatin1Char(',')),
-                                                                         nulls.join(QLatin1Char(',')));
-        } else {
-            QStringList values;
-            for (int r = 0; r < rowOrder.size(); ++r) {
-                QStringList v{lit(rowOrder[r])};
-                double total = 0;
-                qint64 itotal = 0;
-                for (const QString &k : std::as_const(keys)) {
-                    const QVariant cell = cells[r].value(k);
-                    v << literalOf(cell, integer);
-                    if (cell.isValid()) {
-                        total += cell.toDouble();
-                        itotal += cell.toLongLong();
-                    }
-                }
-                v << (integer ? QString::number(itotal) : QString::number(total, 'g', 17));
-                values << QLatin1Char('(') + v.join(QLatin1Char(',')) + QLatin1Char(')');
-            }
-            d = QStringLiteral("D(%1) AS (VALUES %2)").arg(cols.join(QLatin1Char(',')),
-                                                          values.join(QLatin1Char(',')));
-        }
-        QString select = QStringLiteral("WITH ") + d + QStringLiteral(" SELECT D.WL_ID AS ") + rowName
-                         + call.value(QStringLiteral("@selectstr"));
-        for (int i = 0; i < keys.size(); ++i)
-            select += QStringLiteral(", D.C%1 AS %2").arg(i + 1).arg(ident(keyNames.value(keys[i])));
-        const QString inner = call.value(QStringLiteral("@innerstr"));
-        select += QStringLiteral(", D.total AS total FROM D ") + inner;
-        static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        if (!orderBy.match(inner).hasMatch())
-            select += QStringLiteral(" ORDER BY D.WL_ID");
-        if (!isSingleSelect(select))
-            return refused(QStringLiteral("SYS_JX: @selectstr 與 @innerstr 須組成一條 SELECT 語句"));
-        DataReply reply;
-        reply.ok = call.engine.query(select, &reply.data, &error);
-        if (!reply.ok)
-            reply.answer = error;
-        return reply;
+        return pivot(call, QStringLiteral("SYS_JX"), false);
+    });
+    server.registerProcedure(QStringLiteral("SYS_JD"), [](ProcedureCall &call) {
+        return pivot(call, QStringLiteral("SYS_JD"), true);
     });
 }
 

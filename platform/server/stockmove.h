@@ -1,5 +1,5 @@
 #pragma once
-// SYS_ZM and SYS_JX, run by the server module.
+// SYS_ZM, SYS_JX and SYS_JD, run by the server module.
 //
 // SYS_ZM: stock movement figures over V_MOVE, approved documents and counted bills (T = 1),
 // the period @BDATE inclusive to @EDATE exclusive, the opening = the stock rows' B0..B9 (and
@@ -19,7 +19,9 @@
 // value): one row per row key, one column per column key (ordered by value, numbers
 // numerically; cells without input NULL), total; returned as
 // "SELECT D.WL_ID AS <@param2>" + @selectstr + ", D.<keys>, D.total FROM D " + @innerstr.
-// Both texts run on the engine's query path as one SELECT each.
+// SYS_JD: the same with @PARAM11, a second SELECT whose values add into the same cells; a column
+// key whose period part (before "|") is empty makes no column, its row stays with total 0.
+// Every client text runs on the engine's query path as one SELECT.
 
 #include "protocol.h"
 

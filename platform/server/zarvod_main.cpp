@@ -9,7 +9,10 @@
 //
 // Settings (FILE, default zarvod.ini in the program folder or in $ZARVO_HOME), section "server":
 //   DataPort (8601), MsgPort (8602), DataDir (folder "data" beside the settings file),
-//   MaxFrameBytes (64 MiB), Engine ("sqlite", the only one), NewestVersion (""), AnnounceKey
+//   MaxFrameBytes (64 MiB), Engine ("sqlite" or "postgresql"), Connection (PostgreSQL: libpq's
+//   keywords such as "host=db1 port=5432 user=zarvo" or "service=zarvo"; never a password, libpq
+//   reads it from its password file ~/.pgpass or PGPASSFILE, or from the service file), PoolSize
+//   (PostgreSQL connections per account set, 8), NewestVersion (""), AnnounceKey
 //   (key of the adapter text in the log-in announcements), ListenAddress ("" all addresses),
 //   MaxConnections (0: as the open-file limit allows), MaxConnectionsPerPeer (64), LoginTimeout
 //   (15 s), IdleTimeout (120 s; the clients' keep-alive comes at least every 35 s). Section
@@ -162,14 +165,21 @@ int main(int argc, char **argv)
     if (QDir::isRelativePath(dataDir))
         dataDir = QDir(configDir).filePath(dataDir);
     const qint64 maxFrame = setting("MaxFrameBytes", QString()).toLongLong();
-    // The updater's script runner reads the same key; SQLite files are the only engine so far.
-    if (setting("Engine", QStringLiteral("sqlite")).trimmed().compare(u"sqlite", Qt::CaseInsensitive) != 0) {
-        fail(QStringLiteral("Engine: only \"sqlite\" is known"));
-        return 2;
+    // The updater's script runner reads the same keys.
+    zarvo::EngineSettings engineSettings;
+    {
+        QString error;
+        if (!zarvo::engineSettingsFrom(setting("Engine", QStringLiteral("sqlite")),
+                                       setting("Connection", QString()),
+                                       setting("PoolSize", QString()), &engineSettings, &error)) {
+            fail(error);
+            return 2;
+        }
     }
 
     zarvo::TDmServer server;
     server.setDataDir(dataDir);
+    server.setEngineSettings(engineSettings);
     server.setNewestVersion(setting("NewestVersion", QString()));
     server.setAnnouncementKey(setting("AnnounceKey", QString()));
     zarvo::admin::registerAdminProcedures(server);
@@ -252,8 +262,8 @@ int main(int argc, char **argv)
             fail(QStringLiteral("cannot create %1").arg(dataDir));
             return 2;
         }
-        const QString path = QDir(dataDir).filePath(name + QStringLiteral(".db"));
-        if (!zarvo::createAccountSet(path, password, &error)) {
+        const QString location = engineSettings.location(dataDir, name);
+        if (!zarvo::createAccountSet(engineSettings, location, password, &error)) {
             fail(error);
             return 2;
         }

@@ -1,22 +1,53 @@
 #include "platform/testutil/testaccountset.h"
 
 #include "platform/server/engine/accountset.h"
+#include "platform/testutil/pgcluster.h"
 
 namespace zarvo::testutil {
 
+namespace {
+
+// The engine of the tests: SQLite, or PostgreSQL when CTest runs a suite's "_pg" twin
+// (ZARVO_TEST_ENGINE=postgresql with the cluster's state file).
+EngineSettings testEngine(QString *error)
+{
+    if (qEnvironmentVariable("ZARVO_TEST_ENGINE") != QLatin1String("postgresql"))
+        return EngineSettings();
+    PgCluster cluster;
+    if (!pgCluster(&cluster, error))
+        return EngineSettings();
+    return pgSettings(cluster);
+}
+
+} // namespace
+
 TestAccountSet::TestAccountSet(const QString &adminPassword, bool sampleRows)
+{
+    const EngineSettings settings = testEngine(&m_error);
+    if (m_error.isEmpty())
+        make(settings, adminPassword, sampleRows);
+}
+
+TestAccountSet::TestAccountSet(const EngineSettings &settings, const QString &adminPassword,
+                               bool sampleRows)
+{
+    make(settings, adminPassword, sampleRows);
+}
+
+void TestAccountSet::make(const EngineSettings &settings, const QString &adminPassword,
+                          bool sampleRows)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("No temporary folder: %1").arg(m_dir.errorString());
         return;
     }
-    m_path = m_dir.filePath(QStringLiteral("test.db"));
+    m_path = settings.isPostgres() ? freshDatabaseName() : m_dir.filePath(QStringLiteral("test.db"));
     QString error;
-    if (!createAccountSet(m_path, adminPassword, &error)) {
+    if (!createAccountSet(settings, m_path, adminPassword, &error)) {
         m_error = QStringLiteral("Account set not created: %1").arg(error);
         return;
     }
-    m_engine = makeSqliteEngine();
+    m_engine = makeEngine(settings);
     if (!m_engine->open(m_path, &error)) {
         m_error = error;
         return;

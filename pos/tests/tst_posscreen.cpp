@@ -308,6 +308,7 @@ void TestPosScreen::layouts()
     type(QStringLiteral("B200B1"));
     QTest::keyClicks(m_main->inputLine(), QStringLiteral("B2"));
     QVERIFY(m_main->Pnl_top->isVisible());
+    AutoConfigureGrid(m_main->DBGridEh, 1280);
     savePicture(*m_main, QStringLiteral("pos_screen_colour.png"));
     key(Qt::Key_ScrollLock);
     QVERIFY(!m_main->colourLayout());
@@ -333,6 +334,10 @@ void TestPosScreen::layouts()
     m_main->Edi_colChange();
     QCOMPARE(m_main->panelColour(), QColor(0x10, 0x20, 0x30));
     QCOMPARE(m_main->highlightColour(), QColor(0x40, 0x50, 0x60));
+    p.setColor(QPalette::Base, before);
+    p.setColor(QPalette::Text, QColor(0xB3, 0xB3, 0xD9));
+    m_main->Edi_col->setPalette(p);
+    m_main->Edi_colChange();
     // Windows colour numbers carry blue in the high byte.
     QCOMPARE(windowsColour(QStringLiteral("$00C08080")), QColor(0x80, 0x80, 0xC0));
     QCOMPARE(windowsColour(QStringLiteral("12615808")), QColor(0x80, 0x80, 0xC0));
@@ -618,6 +623,17 @@ void TestPosScreen::paymentDialog()
     setSystemLocale(std::nullopt);
     QCOMPARE(m_main->LABZ[4]->text(), QStringLiteral("E P S   75.00"));
     key(Qt::Key_Space);
+
+    // A redemption bill with nothing to pay: read-only fields, the line, due and change 0, Enter closes.
+    TS001 redemption(m_folder->home());
+    redemption.PreparePayment(QStringLiteral("0"), QStringLiteral("0"), true, false, false, false, true, false, true);
+    redemption.show();
+    QVERIFY(redemption.Fields[TPaymentModel::Cash]->isReadOnly());
+    QVERIFY(redemption.Lbl_Redemption->isVisible());
+    QCOMPARE(redemption.Lbl_Redemption->text(), QStringLiteral("本單[積分換購]，結算項清零，不設找零,[回車]確認，[ESC]取消"));
+    QCOMPARE(redemption.Lbl_Change->text().trimmed(), QStringLiteral("0"));
+    QTest::keyClick(redemption.Fields[TPaymentModel::Cash], Qt::Key_Return);
+    QCOMPARE(redemption.result(), int(QDialog::Accepted));
 }
 
 void TestPosScreen::billLookupAndSalesDetails()

@@ -26,6 +26,39 @@ namespace {
 
 QString u(const char *s) { return QString::fromUtf8(s); }
 
+// Between the till and the server: cuts call k before it reaches the server, or after the server
+// answered it (the answer is lost), as a broken connection would.
+class CuttingChannel final : public DataChannel {
+public:
+    CuttingChannel(std::shared_ptr<DataChannel> inner, int cutAt, bool afterCommit)
+        : m_inner(std::move(inner)), m_cutAt(cutAt), m_after(afterCommit)
+    {
+    }
+    DataReply call(const DataRequest &request, int timeoutMs) override
+    {
+        const int n = ++calls;
+        if (n == m_cutAt && !m_after)
+            return cut();
+        DataReply reply = m_inner->call(request, timeoutMs);
+        if (n == m_cutAt)
+            return cut();
+        return reply;
+    }
+    bool isNetwork() const override { return true; }
+    int calls = 0;
+
+private:
+    static DataReply cut()
+    {
+        DataReply r;
+        r.answer = channelFailureText(QStringLiteral("connection cut by the test"));
+        return r;
+    }
+    std::shared_ptr<DataChannel> m_inner;
+    int m_cutAt;
+    bool m_after;
+};
+
 BillLine line(const QString &wl, qint64 sl, int price, bool points = true)
 {
     BillLine l;
@@ -52,6 +85,7 @@ private slots:
     void shiftsAndLoginsOnce();
     void failedReadKeepsCopy();
     void dialogShowsSetAside();
+    void cutAtEveryCall();
 
 private:
     QString server(const QString &sql);
@@ -336,6 +370,83 @@ void TestPosSync::dialogShowsSetAside()
     d.workOffline();
     QCOMPARE(d.result.code, 0);
     QCOMPARE(static_cast<QDialog &>(d).result(), kWorkOffline);
+}
+
+void TestPosSync::cutAtEveryCall()
+{
+    auto tcp = std::make_shared<TcpChannel>(m_client);
+    QString e;
+    TSyncPass pass(*m_global, m_folder->home());
+    pass.warehouse = u("02");
+    pass.terminal = u("101");
+    // Counts the calls of one full pass.
+    int callsOfPass = 0;
+    for (int round = 0; round < 2 * 40; ++round) {
+        const bool after = round % 2 == 1;
+        const int k = round / 2 + 1;
+        if (callsOfPass && k > callsOfPass)
+            break;
+        // This round's records: three bills (a member with a return, a rebate, a redemption),
+        // two hand-overs, a log-in record.
+        const QString base = QStringLiteral("1016%1").arg(round, 3, 10, QLatin1Char('0'));
+        TPosBill member;
+        member.memberCard = u("V001");
+        member.lines << line(u("B20001"), 2, 50) << line(u("B20001"), -1, 50);
+        TPosBill rebate;
+        rebate.lines << line(u("B20001"), 3, 100);
+        BillLine r = line(u("ZZZZZ"), 0, 0);
+        r.smoney = r.sj = Decimal::fromInt(-20);
+        r.g = 99;
+        rebate.lines << r;
+        TPosBill redemption;
+        redemption.memberCard = u("V001");
+        redemption.redemptionPoints = Decimal::fromInt(-3);
+        redemption.lines << line(u("B20001"), 1, 80);
+        BillLine z = line(u("Z"), 0, 0);
+        z.smoney = z.sj = Decimal::fromInt(-10);
+        z.g = 99;
+        redemption.lines << z;
+        saveOffline(base + u("0001"), member);
+        saveOffline(base + u("0002"), rebate);
+        saveOffline(base + u("0003"), redemption);
+        const QString t = QStringLiteral("2026-12-21 %1:%2").arg(round / 60 + 10).arg(round % 60, 2, 10, QLatin1Char('0'));
+        QVERIFY(m_global->store().runAtomic(
+            QStringLiteral("INSERT INTO D703 (ZD_ID, BNOID, ENOID, CLASSID, USER_ID, BDATE, EDATE) VALUES "
+                           "('101', '', '', '1', '01', '%1:00', '%1:30'), ('101', '', '', '2', '01', '%1:31', '%1:59');"
+                           "INSERT INTO SYS_LOG_LOGIN (user_id, begindate, enddate, computer) VALUES "
+                           "('01', '%1:00', '%1:59', 'till1');")
+                .arg(t),
+            &e));
+        const int stock = server(u("SELECT K2 FROM D1802 WHERE WL_ID = 'B20001' AND CK_ID = '02'")).toInt();
+        const int points = server(u("SELECT VIPF FROM D702 WHERE VIPID = 'V001'")).toInt();
+
+        auto cutting = std::make_shared<CuttingChannel>(tcp, k, after);
+        setDataChannel(cutting);
+        pass.RunSync();
+        setDataChannel(tcp);
+        const SyncResult clean = pass.RunSync();
+        QVERIFY2(clean.code == 0, qPrintable(QStringLiteral("k=%1 %2").arg(k).arg(clean.error)));
+        if (!callsOfPass) {
+            // The calls of a full pass, counted on a pass with nothing cut.
+            auto counting = std::make_shared<CuttingChannel>(tcp, -1, false);
+            setDataChannel(counting);
+            pass.RunSync();
+            setDataChannel(tcp);
+            callsOfPass = counting->calls + 6;   // the six uploads of a round
+        }
+        const QString where = QStringLiteral(" WHERE NOID LIKE '%1%'").arg(base);
+        QCOMPARE(server(u("SELECT COUNT(*) FROM D712") + where), u("3"));
+        QCOMPARE(server(u("SELECT COUNT(*) FROM D712A") + where), u("6"));
+        QCOMPARE(server(u("SELECT K2 FROM D1802 WHERE WL_ID = 'B20001' AND CK_ID = '02'")).toInt(), stock - 5);
+        QCOMPARE(server(u("SELECT VIPF FROM D702 WHERE VIPID = 'V001'")).toInt(), points + 5 - 3);
+        QCOMPARE(server(QStringLiteral("SELECT COUNT(*) FROM D703 WHERE BDATE LIKE '%1%'").arg(t)), u("2"));
+        QCOMPARE(server(QStringLiteral("SELECT COUNT(*) FROM SYS_LOG_LOGIN WHERE BEGINDATE = '%1:00'").arg(t)), u("1"));
+        QCOMPARE(local(u("SELECT COUNT(*) FROM D712") + where + u(" AND T = 0")), u("0"));
+        QCOMPARE(local(u("SELECT COUNT(*) FROM D703 WHERE T = 0")), u("0"));
+        QCOMPARE(local(u("SELECT COUNT(*) FROM SYS_LOG_LOGIN")), u("0"));
+        QCOMPARE(local(u("SELECT COUNT(*) FROM D712") + where), u("3"));
+    }
+    QVERIFY(callsOfPass > 6);
 }
 
 QTEST_MAIN(TestPosSync)

@@ -36,7 +36,7 @@ BillGridModel::BillGridModel(TPosBill &bill, QObject *parent) : QAbstractTableMo
 
 int BillGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_bill.lines.size());
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int BillGridModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
@@ -44,7 +44,24 @@ int BillGridModel::columnCount(const QModelIndex &parent) const { return parent.
 void BillGridModel::reload()
 {
     beginResetModel();
+    m_rows = int(m_bill.lines.size());
     endResetModel();
+}
+
+void BillGridModel::sync()
+{
+    const int now = int(m_bill.lines.size());
+    if (now > m_rows) {
+        beginInsertRows({}, m_rows, now - 1);
+        m_rows = now;
+        endInsertRows();
+    } else if (now < m_rows) {
+        beginRemoveRows({}, now, m_rows - 1);
+        m_rows = now;
+        endRemoveRows();
+    }
+    if (now > 0)
+        emit dataChanged(index(0, 0), index(now - 1, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 QString BillGridModel::text(int row, int column) const
@@ -73,7 +90,7 @@ QString BillGridModel::text(int row, int column) const
 
 QVariant BillGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_bill.lines.size())
+    if (!index.isValid() || index.row() >= m_rows || index.row() >= m_bill.lines.size())
         return {};
     const int column = index.column();
     if (role == Qt::DisplayRole) {

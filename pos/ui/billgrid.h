@@ -31,6 +31,9 @@ public:
     void setDecimals(int decimals) { m_decimals = decimals; }
     // The whole bill changed.
     void reload();
+    // Lines added or taken away at the end, values changed anywhere: rows inserted or removed
+    // and every row marked changed, without a reset of the view.
+    void sync();
     // The footer of a column: count of lines (WL_ID), sums of SL, SMONEY, OTOTAL, OMONEY.
     QString footer(int column) const;
     Decimal sumOf(int column) const;
@@ -40,6 +43,7 @@ private:
 
     TPosBill &m_bill;
     int m_decimals = 0;
+    int m_rows = 0;   // rows the view knows of
 };
 
 // The footer row: the sums drawn under their columns, SL and SMONEY yellow and bold.

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTableView>
@@ -511,6 +512,9 @@ void TMainForm::applyLayoutColours()
         fill(Panel2, m_panelColour, Qt::black);
         fill(m_billArea, Qt::white);
         fill(Panel4, Qt::white, Qt::black);
+        for (QWidget *row : PnlRows)
+            fill(row, Qt::white);
+        fill(P_top, Qt::white);
         for (QLabel *l : LABZ)
             l->setStyleSheet(QStringLiteral("color:black;"));
     } else {
@@ -640,6 +644,13 @@ void TMainForm::showSession()
     setWindowTitle(s.title);
     Lbl_Welcome->setText(s.welcome);
     WELCOM_BLACK->setText(s.welcome);
+    MakerLogo->setVisible(!s.hideMakerLogo);
+    // The shop logo; a file that does not load leaves the place empty.
+    const QPixmap logo(s.logo);
+    if (!s.logo.isEmpty() && !logo.isNull()) {
+        pngkhlogo->setPixmap(logo.scaled(pngkhlogo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        IMAGE_BLACK->setPixmap(pngkhlogo->pixmap());
+    }
     Lbl_Terminal->setText(session.terminalId + QLatin1Char(' ') + session.terminalName);
     Lbl_Warehouse->setText(session.warehouseName);
     Lbl_Cashier->setText(G_UserId().get() + QLatin1Char(' ') + G_UserName().get());
@@ -661,7 +672,7 @@ void TMainForm::showSession()
 
 void TMainForm::refreshBill()
 {
-    GridModel->reload();
+    GridModel->sync();
     if (m_bill.current >= 0 && m_bill.current < m_bill.lines.size())
         DBGridEh->selectRow(m_bill.current);
     Lbl_Card->setText(m_bill.memberCard);

@@ -120,15 +120,19 @@ private slots:
         QVERIFY(!QFile::exists(tmp.filePath(QStringLiteral("update.sql"))));
     }
 
-    // zarvod.ini says where the account sets are and in which engine; an engine not known yet
-    // runs nothing and keeps the script.
+    // zarvod.ini says where the account sets are and in which engine; an engine not known
+    // (or a database server out of reach) runs nothing and keeps the script.
     void zarvodIniLeadsTheRunner_data()
     {
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<bool>("runs");
         QTest::newRow("DataDir") << QByteArray("[server]\nDataDir=sets\n") << true;
         QTest::newRow("Engine sqlite") << QByteArray("[server]\nDataDir=sets\nEngine=SQLite\n") << true;
-        QTest::newRow("Engine unknown") << QByteArray("[server]\nDataDir=sets\nEngine=postgresql\n") << false;
+        QTest::newRow("Engine unknown") << QByteArray("[server]\nDataDir=sets\nEngine=oracle\n") << false;
+        // PostgreSQL: the account sets are on the server, none of the files is touched.
+        QTest::newRow("Engine postgresql, no server")
+            << QByteArray("[server]\nDataDir=sets\nEngine=postgresql\n"
+                          "Connection=host=127.0.0.1 port=1 connect_timeout=2\n") << false;
     }
     void zarvodIniLeadsTheRunner()
     {

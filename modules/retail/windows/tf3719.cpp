@@ -20,43 +20,23 @@ TF3719F::TF3719F(QWidget *owner) : TFrm_Sys_Filter(owner)
     setWindowTitle(QStringLiteral("POS銷售單查詢"));
     auto *grid = new QGridLayout(Panel());
     auto label = [this](const QString &text) { return new QLabel(text, Panel()); };
-    BDATE = new TDateEdit(Panel());
-    BDATE->setObjectName(QStringLiteral("BDATE"));
-    BDATE->SetCaption(QStringLiteral("開始日期"));
-    EDATE = new TDateEdit(Panel());
-    EDATE->setObjectName(QStringLiteral("EDATE"));
-    EDATE->SetCaption(QStringLiteral("結束日期"));
-    titDATE = new QLabel(QStringLiteral("(30天)"), Panel());
-    titDATE->setObjectName(QStringLiteral("titDATE"));
+    NewPeriodEdits(BDATE, EDATE);
+    titDATE = NewDaysLabel();
     CK_ID = new TLinkEdit(Panel());
     CK_ID->setObjectName(QStringLiteral("CK_ID"));
     CK_ID->CheckParam1 = 10072;
     CK_ID->CheckBlank = false;
     CK_ID->SetCaption(QStringLiteral("倉庫"));
     lbl_CK = label(QStringLiteral("倉庫"));
-    Edit1 = new TExtEdit(Panel());
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(12);
-    Edit2 = new TExtEdit(Panel());
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(12);
+    NewNumberRange(Edit1, Edit2);
 
-    grid->addWidget(label(QStringLiteral("開單日期")), 0, 0);
-    grid->addWidget(BDATE, 0, 1);
-    grid->addWidget(label(QStringLiteral("至")), 0, 2);
-    grid->addWidget(EDATE, 0, 3);
+    AddRangeRow(grid, 0, QStringLiteral("開單日期"), BDATE, EDATE);
     grid->addWidget(titDATE, 0, 4);
     grid->addWidget(lbl_CK, 1, 0);
     grid->addWidget(CK_ID, 1, 1);
-    grid->addWidget(label(QStringLiteral("銷售單號")), 2, 0);
-    grid->addWidget(Edit1, 2, 1);
-    grid->addWidget(label(QStringLiteral("至")), 2, 2);
-    grid->addWidget(Edit2, 2, 3);
+    AddRangeRow(grid, 2, QStringLiteral("銷售單號"), Edit1, Edit2);
 
-    BDATE->AddExitHandler([this] { CheckDate(BDATE); });
-    EDATE->AddExitHandler([this] { CheckDate(EDATE); });
-    connect(BDATE, &QLineEdit::textChanged, this, [this] { EDATEChange(); });
-    connect(EDATE, &QLineEdit::textChanged, this, [this] { EDATEChange(); });
+    WatchPeriod(BDATE, EDATE, [this] { EDATEChange(); });
 }
 
 void TF3719F::FormCreate()
@@ -101,13 +81,7 @@ void TF3719F::FormKeyDown(QKeyEvent *event)
 void TF3719F::btn_okClick()
 {
     TFrm_Sys_Filter::btn_okClick();
-    CheckDate(BDATE);
-    CheckDate(EDATE);
-    if (BDATE->Date() > EDATE->Date()) {
-        DISPINFO(QStringLiteral("開始日期不能大于結束日期!"), 5);
-        BDATE->setFocus(Qt::OtherFocusReason);
-        abortSilently();
-    }
+    CheckPeriod(BDATE, EDATE, QStringLiteral("開始日期不能大于結束日期!"));
     zarvo::retail::BillFilterInput in;
     in.from = BDATE->Date();
     in.to = EDATE->Date();

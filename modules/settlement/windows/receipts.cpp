@@ -114,31 +114,15 @@ TReceiptFilter::TReceiptFilter(const SettlementSpec &spec, QWidget *owner)
     setWindowTitle(S(spec.title) + QStringLiteral("查詢"));
     auto *grid = new QGridLayout(Panel());
     auto label = [this](const QString &text) { return new QLabel(text, Panel()); };
-    Edit1 = new TExtEdit(Panel());
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(12);
-    Edit2 = new TExtEdit(Panel());
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(12);
+    NewNumberRange(Edit1, Edit2);
     KH_ID = NewLinkEdit("KH_ID", spec.filterPartnerCode, S(spec.partnerCodeCaption), Panel());
     KH_ID->setMaxLength(10);
     KH_ID->CheckBlank = false;
-    BDATE = new TDateEdit(Panel());
-    BDATE->setObjectName(QStringLiteral("BDATE"));
-    BDATE->SetCaption(QStringLiteral("開始日期"));
-    EDATE = new TDateEdit(Panel());
-    EDATE->setObjectName(QStringLiteral("EDATE"));
-    EDATE->SetCaption(QStringLiteral("結束日期"));
-    grid->addWidget(label(QStringLiteral("單    號")), 0, 0);
-    grid->addWidget(Edit1, 0, 1);
-    grid->addWidget(label(QStringLiteral("至")), 0, 2);
-    grid->addWidget(Edit2, 0, 3);
+    NewPeriodEdits(BDATE, EDATE);
+    AddRangeRow(grid, 0, QStringLiteral("單    號"), Edit1, Edit2);
     grid->addWidget(label(S(spec.partnerCodeCaption)), 1, 0);
     grid->addWidget(KH_ID, 1, 1);
-    grid->addWidget(label(QStringLiteral("開單日期")), 2, 0);
-    grid->addWidget(BDATE, 2, 1);
-    grid->addWidget(label(QStringLiteral("至")), 2, 2);
-    grid->addWidget(EDATE, 2, 3);
+    AddRangeRow(grid, 2, QStringLiteral("開單日期"), BDATE, EDATE);
     SetDateEdits(BDATE, EDATE);
 }
 
@@ -160,13 +144,7 @@ void TReceiptFilter::InitForm()
 void TReceiptFilter::btn_okClick()
 {
     TFrm_Sys_Filter::btn_okClick();
-    CheckDate(BDATE);
-    CheckDate(EDATE);
-    if (BDATE->Date() > EDATE->Date()) {
-        DISPINFO(QStringLiteral("開始日期不能大于結束日期!"), 5);
-        BDATE->setFocus(Qt::OtherFocusReason);
-        abortSilently();
-    }
+    CheckPeriod(BDATE, EDATE, QStringLiteral("開始日期不能大于結束日期!"));
     zarvo::settlement::ReceiptFilterInput in;
     in.from = BDATE->Date();
     in.to = EDATE->Date();
@@ -572,14 +550,10 @@ void TReceiptEntry::SaveData()
 void TReceiptEntry::SaveHeadData()
 {
     Tfrm_Base_Entry_Body::SaveHeadData();
-    zarvo::Dataset *row = ListData();
-    if (!row || row == HeadData())
+    zarvo::Dataset *row = ListHeadRow();
+    if (!row)
         return;
-    auto set = [row](const char *field, const QVariant &value) {
-        const QString f = QLatin1String(field);
-        if (row->hasField(f))
-            row->setFieldValue(f, value);
-    };
+    const zarvo::ui::ListRowWriter set(row);
     set("NOID", Edit1->text().trimmed());
     set("MONEY", decimalOf(MONEY->text()).toString().toDouble());
     set("BDATE", BDATE->text());

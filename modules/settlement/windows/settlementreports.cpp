@@ -91,23 +91,14 @@ TSettlementReportFilter::TSettlementReportFilter(const SettlementSpec &spec, boo
     KH_ID->setMaxLength(10);
     KH_ID->CheckBlank = false;
     KH_ID->SearchOnType = true;
-    BDATE = new TDateEdit(Panel());
-    BDATE->setObjectName(QStringLiteral("BDATE"));
-    BDATE->SetCaption(QStringLiteral("開始日期"));
-    EDATE = new TDateEdit(Panel());
-    EDATE->setObjectName(QStringLiteral("EDATE"));
-    EDATE->SetCaption(QStringLiteral("結束日期"));
-    titDATE = new QLabel(QStringLiteral("(30天)"), Panel());
-    titDATE->setObjectName(QStringLiteral("titDATE"));
+    NewPeriodEdits(BDATE, EDATE);
+    titDATE = NewDaysLabel();
     grid->addWidget(new QLabel(customers(spec) ? QStringLiteral("客    戶：")
                                                : QStringLiteral("供 應 商："),
                                Panel()),
                     0, 0);
     grid->addWidget(KH_ID, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("日    期："), Panel()), 1, 0);
-    grid->addWidget(BDATE, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("至"), Panel()), 1, 2);
-    grid->addWidget(EDATE, 1, 3);
+    AddRangeRow(grid, 1, QStringLiteral("日    期："), BDATE, EDATE);
     grid->addWidget(titDATE, 1, 4);
     layout->addLayout(grid);
 

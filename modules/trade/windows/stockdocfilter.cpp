@@ -19,29 +19,12 @@ TStockDocFilter::TStockDocFilter(const StockFilterSpec &spec, QWidget *owner)
     setWindowTitle(QString::fromUtf8(spec.title));
     auto *grid = new QGridLayout(Panel());
     auto label = [this](const QString &text) { return new QLabel(text, Panel()); };
-    BDATE = new TDateEdit(Panel());
-    BDATE->setObjectName(QStringLiteral("BDATE"));
-    BDATE->SetCaption(QStringLiteral("開始日期"));
-    EDATE = new TDateEdit(Panel());
-    EDATE->setObjectName(QStringLiteral("EDATE"));
-    EDATE->SetCaption(QStringLiteral("結束日期"));
-    titDATE = new QLabel(QStringLiteral("(30天)"), Panel());
-    titDATE->setObjectName(QStringLiteral("titDATE"));
-    Edit1 = new TExtEdit(Panel());
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(12);
-    Edit2 = new TExtEdit(Panel());
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(12);
-    grid->addWidget(label(QStringLiteral("開單日期")), 0, 0);
-    grid->addWidget(BDATE, 0, 1);
-    grid->addWidget(label(QStringLiteral("至")), 0, 2);
-    grid->addWidget(EDATE, 0, 3);
+    NewPeriodEdits(BDATE, EDATE);
+    titDATE = NewDaysLabel();
+    NewNumberRange(Edit1, Edit2);
+    AddRangeRow(grid, 0, QStringLiteral("開單日期"), BDATE, EDATE);
     grid->addWidget(titDATE, 0, 4);
-    grid->addWidget(label(QString::fromUtf8(spec.numberLabel)), 1, 0);
-    grid->addWidget(Edit1, 1, 1);
-    grid->addWidget(label(QStringLiteral("至")), 1, 2);
-    grid->addWidget(Edit2, 1, 3);
+    AddRangeRow(grid, 1, QString::fromUtf8(spec.numberLabel), Edit1, Edit2);
     int row = 2;
     for (const StockFilterCodeSpec &c : spec.codes) {
         QLineEdit *edit = nullptr;
@@ -65,10 +48,7 @@ TStockDocFilter::TStockDocFilter(const StockFilterSpec &spec, QWidget *owner)
         m_codes << edit;
         m_labels << l;
     }
-    BDATE->AddExitHandler([this] { CheckDate(BDATE); });
-    EDATE->AddExitHandler([this] { CheckDate(EDATE); });
-    connect(BDATE, &QLineEdit::textChanged, this, [this] { EDATEChange(); });
-    connect(EDATE, &QLineEdit::textChanged, this, [this] { EDATEChange(); });
+    WatchPeriod(BDATE, EDATE, [this] { EDATEChange(); });
 }
 
 QLineEdit *TStockDocFilter::Code(const QString &name) const
@@ -130,13 +110,7 @@ void TStockDocFilter::FormKeyDown(QKeyEvent *event)
 void TStockDocFilter::btn_okClick()
 {
     TFrm_Sys_Filter::btn_okClick();
-    CheckDate(BDATE);
-    CheckDate(EDATE);
-    if (BDATE->Date() > EDATE->Date()) {
-        DISPINFO(QStringLiteral("<開始日期> 不能大于 <結束日期>!"), 5);
-        BDATE->setFocus(Qt::OtherFocusReason);
-        abortSilently();
-    }
+    CheckPeriod(BDATE, EDATE, QStringLiteral("<開始日期> 不能大于 <結束日期>!"));
     zarvo::trade::StockFilterInput in;
     in.table = QLatin1String(m_spec.table);
     in.from = BDATE->Date();

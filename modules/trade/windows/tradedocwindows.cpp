@@ -236,33 +236,16 @@ TTradeDocFilter::TTradeDocFilter(const TradeDocSpec &spec, QWidget *owner)
     setWindowTitle(QString::fromUtf8(spec.title) + QStringLiteral("查詢"));
     auto *grid = new QGridLayout(Panel());
     auto label = [this](const QString &text) { return new QLabel(text, Panel()); };
-    BDATE = new TDateEdit(Panel());
-    BDATE->setObjectName(QStringLiteral("BDATE"));
-    BDATE->SetCaption(QStringLiteral("開始日期"));
-    EDATE = new TDateEdit(Panel());
-    EDATE->setObjectName(QStringLiteral("EDATE"));
-    EDATE->SetCaption(QStringLiteral("結束日期"));
-    titDATE = new QLabel(QStringLiteral("(30天)"), Panel());
-    titDATE->setObjectName(QStringLiteral("titDATE"));
-    Edit1 = new TExtEdit(Panel());
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(12);
-    Edit2 = new TExtEdit(Panel());
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setMaxLength(12);
+    NewPeriodEdits(BDATE, EDATE);
+    titDATE = NewDaysLabel();
+    NewNumberRange(Edit1, Edit2);
     CK_ID = linkEdit("CK_ID", 10072, QStringLiteral("倉庫"), Panel());
     CK_ID->CheckBlank = false;
     lbl_CK = label(QStringLiteral("倉庫"));
 
-    grid->addWidget(label(QStringLiteral("開單日期")), 0, 0);
-    grid->addWidget(BDATE, 0, 1);
-    grid->addWidget(label(QStringLiteral("至")), 0, 2);
-    grid->addWidget(EDATE, 0, 3);
+    AddRangeRow(grid, 0, QStringLiteral("開單日期"), BDATE, EDATE);
     grid->addWidget(titDATE, 0, 4);
-    grid->addWidget(label(QString::fromUtf8(spec.numberCaption)), 1, 0);
-    grid->addWidget(Edit1, 1, 1);
-    grid->addWidget(label(QStringLiteral("至")), 1, 2);
-    grid->addWidget(Edit2, 1, 3);
+    AddRangeRow(grid, 1, QString::fromUtf8(spec.numberCaption), Edit1, Edit2);
     if (*spec.partner) {
         const QString p = partnerWord(spec);
         KH_ID = linkEdit("KH_ID", customerDoc(spec) ? 11020 : 11030, p, Panel());
@@ -280,10 +263,7 @@ TTradeDocFilter::TTradeDocFilter(const TradeDocSpec &spec, QWidget *owner)
     grid->addWidget(lbl_CK, 3, 0);
     grid->addWidget(CK_ID, 3, 1);
 
-    BDATE->AddExitHandler([this] { CheckDate(BDATE); });
-    EDATE->AddExitHandler([this] { CheckDate(EDATE); });
-    connect(BDATE, &QLineEdit::textChanged, this, [this] { EDATEChange(); });
-    connect(EDATE, &QLineEdit::textChanged, this, [this] { EDATEChange(); });
+    WatchPeriod(BDATE, EDATE, [this] { EDATEChange(); });
 }
 
 void TTradeDocFilter::FormCreate()
@@ -337,16 +317,10 @@ void TTradeDocFilter::FormKeyDown(QKeyEvent *event)
 void TTradeDocFilter::btn_okClick()
 {
     TFrm_Sys_Filter::btn_okClick();
-    CheckDate(BDATE);
-    CheckDate(EDATE);
-    if (BDATE->Date() > EDATE->Date()) {
-        DISPINFO(m_spec.doc == TradeDoc::PurchaseReturn
-                     ? QStringLiteral("開始日期 不能大于 <結束日期>!")
-                     : QStringLiteral("<開始日期> 不能大于 <結束日期>!"),
-                 5);
-        BDATE->setFocus(Qt::OtherFocusReason);
-        abortSilently();
-    }
+    CheckPeriod(BDATE, EDATE,
+                m_spec.doc == TradeDoc::PurchaseReturn
+                    ? QStringLiteral("開始日期 不能大于 <結束日期>!")
+                    : QStringLiteral("<開始日期> 不能大于 <結束日期>!"));
     DocFilterInput in;
     in.from = BDATE->Date();
     in.to = EDATE->Date();
@@ -889,14 +863,10 @@ QString TTradeDocEntry::SaveBatch(const DocHead &head, const QVector<DocLine> &l
 void TTradeDocEntry::SaveHeadData()
 {
     TFrm_Base_Entry_BodyC::SaveHeadData();
-    zarvo::Dataset *row = ListData();
-    if (!row || row == HeadData())
+    zarvo::Dataset *row = ListHeadRow();
+    if (!row)
         return;
-    auto set = [row](const char *field, const QVariant &value) {
-        const QString f = QLatin1String(field);
-        if (row->hasField(f))
-            row->setFieldValue(f, value);
-    };
+    const zarvo::ui::ListRowWriter set(row);
     set("NOID", Edit1->text().trimmed());
     set("BDATE", BDATE->text());
     set("NOTE", NOTE->text());

@@ -319,14 +319,10 @@ void TF3217_1::SaveData()
 void TF3217_1::SaveHeadData()
 {
     TFrm_Base_Entry_BodyC::SaveHeadData();
-    zarvo::Dataset *row = ListData();
-    if (!row || row == HeadData())
+    zarvo::Dataset *row = ListHeadRow();
+    if (!row)
         return;
-    auto set = [row](const char *field, const QVariant &value) {
-        const QString f = QLatin1String(field);
-        if (row->hasField(f))
-            row->setFieldValue(f, value);
-    };
+    const zarvo::ui::ListRowWriter set(row);
     set("NOID", Edit1->text().trimmed());
     set("BDATE", BDATE->text());
     set("NOTE", NOTE->text());

@@ -392,6 +392,19 @@ void Tfrm_Base_Entry_Body::SaveHeadData()
         ds->edit();
 }
 
+zarvo::Dataset *Tfrm_Base_Entry_Body::ListHeadRow() const
+{
+    zarvo::Dataset *row = ListData();
+    return row == m_headData ? nullptr : row;
+}
+
+void ListRowWriter::operator()(const char *field, const QVariant &value) const
+{
+    const QString f = QLatin1String(field);
+    if (m_row->hasField(f))
+        m_row->setFieldValue(f, value);
+}
+
 void Tfrm_Base_Entry_Body::Act_QuitExecute()
 {
     if (!IsReadOnlyMode() && (m_modified || HeadModified())) {

@@ -102,6 +102,9 @@ protected:
     static void AddColumn(zarvo::ResultSet &lines, const QString &name, zarvo::FieldType type,
                           const QVariant &value);
     void SetModified(bool on) { m_modified = on; }
+    // The list row the saved head is copied into (opened by SaveHeadData), or null: no list,
+    // or the view's own head.
+    zarvo::Dataset *ListHeadRow() const;
     // Quantity, price and amount columns of BP10..BP12 that the lines have.
     QStringList NumberFields() const;
     void ApplyFormats();
@@ -115,6 +118,16 @@ private:
     zarvo::Dataset *m_headData = nullptr;
     bool m_modified = false;
     QHash<QObject *, QString> m_headTexts;   // the head fields as loaded
+};
+
+// Copies head values into a list row; a field the list's query lacks is passed over.
+class ListRowWriter {
+public:
+    explicit ListRowWriter(zarvo::Dataset *row) : m_row(row) {}
+    void operator()(const char *field, const QVariant &value) const;
+
+private:
+    zarvo::Dataset *m_row;
 };
 
 // `value` × `count`, exact.

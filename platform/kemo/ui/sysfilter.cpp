@@ -5,7 +5,12 @@
 #include "platform/kemo/globals.h"
 #include "platform/kemo/utils.h"
 
+#include "common/dispinfo.h"
+#include "common/silentabort.h"
+
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 
@@ -103,6 +108,61 @@ void TFrm_Sys_Filter::SetDateEdits(TDateEdit *from, TDateEdit *to)
 void TFrm_Sys_Filter::CheckDate(QWidget *edit)
 {
     ::CheckDate(edit);
+}
+
+void TFrm_Sys_Filter::NewPeriodEdits(TDateEdit *&from, TDateEdit *&to)
+{
+    from = new TDateEdit(Panel());
+    from->setObjectName(QStringLiteral("BDATE"));
+    from->SetCaption(QStringLiteral("開始日期"));
+    to = new TDateEdit(Panel());
+    to->setObjectName(QStringLiteral("EDATE"));
+    to->SetCaption(QStringLiteral("結束日期"));
+}
+
+QLabel *TFrm_Sys_Filter::NewDaysLabel()
+{
+    auto *days = new QLabel(QStringLiteral("(30天)"), Panel());
+    days->setObjectName(QStringLiteral("titDATE"));
+    return days;
+}
+
+void TFrm_Sys_Filter::NewNumberRange(TExtEdit *&from, TExtEdit *&to)
+{
+    from = new TExtEdit(Panel());
+    from->setObjectName(QStringLiteral("Edit1"));
+    from->setMaxLength(12);
+    to = new TExtEdit(Panel());
+    to->setObjectName(QStringLiteral("Edit2"));
+    to->setMaxLength(12);
+}
+
+void TFrm_Sys_Filter::AddRangeRow(QGridLayout *grid, int row, const QString &caption,
+                                  QWidget *from, QWidget *to)
+{
+    grid->addWidget(new QLabel(caption, Panel()), row, 0);
+    grid->addWidget(from, row, 1);
+    grid->addWidget(new QLabel(QStringLiteral("至"), Panel()), row, 2);
+    grid->addWidget(to, row, 3);
+}
+
+void TFrm_Sys_Filter::WatchPeriod(TDateEdit *from, TDateEdit *to, std::function<void()> changed)
+{
+    from->AddExitHandler([this, from] { CheckDate(from); });
+    to->AddExitHandler([this, to] { CheckDate(to); });
+    connect(from, &QLineEdit::textChanged, this, [changed] { changed(); });
+    connect(to, &QLineEdit::textChanged, this, [changed] { changed(); });
+}
+
+void TFrm_Sys_Filter::CheckPeriod(TDateEdit *from, TDateEdit *to, const QString &message)
+{
+    CheckDate(from);
+    CheckDate(to);
+    if (from->Date() > to->Date()) {
+        DISPINFO(message, 5);
+        from->setFocus(Qt::OtherFocusReason);
+        abortSilently();
+    }
 }
 
 void TFrm_Sys_Filter::EnableStore(bool load)

@@ -13,13 +13,17 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
+class QGridLayout;
+class QLabel;
 class QToolButton;
 
 namespace zarvo::ui {
 
 class TDateEdit;
+class TExtEdit;
 
 // The eight period presets, for filters, reports and detail dialogs alike.
 class TDatePresets : public QObject {
@@ -77,6 +81,20 @@ public slots:
 
 protected:
     void btn_okClick() override;
+
+    // The controls most filters share, made in Panel(): the period edits BDATE and EDATE, the
+    // days label titDATE, the number range Edit1 and Edit2 (12 characters each).
+    void NewPeriodEdits(TDateEdit *&from, TDateEdit *&to);
+    QLabel *NewDaysLabel();
+    void NewNumberRange(TExtEdit *&from, TExtEdit *&to);
+    // "caption  [from] 至 [to]" in columns 0 to 3 of `row`.
+    void AddRangeRow(QGridLayout *grid, int row, const QString &caption, QWidget *from,
+                     QWidget *to);
+    // Each period edit checked on leaving it; `changed` after every edit of either.
+    void WatchPeriod(TDateEdit *from, TDateEdit *to, std::function<void()> changed);
+    // For btn_okClick: both dates checked, then a start after the end refused with `message`
+    // (focus to the start, silent abort).
+    void CheckPeriod(TDateEdit *from, TDateEdit *to, const QString &message);
 
 private:
     std::unique_ptr<TPropStorage> m_store;

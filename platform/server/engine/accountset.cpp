@@ -15,9 +15,11 @@ namespace {
 bool recordedScripts(Engine &engine, QSet<int> *numbers, QString *error)
 {
     ResultSet rs;
-    if (!engine.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                     "AND upper(name) = 'SYS_SCHEMA'"),
-                      &rs, error))
+    const QString exists = engine.dialect() == QLatin1String("postgresql")
+        ? QStringLiteral("SELECT 1 WHERE to_regclass('sys_schema') IS NOT NULL")
+        : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                         "AND upper(name) = 'SYS_SCHEMA'");
+    if (!engine.query(exists, &rs, error))
         return false;
     if (rs.rowCount() == 0)
         return true;
@@ -37,8 +39,20 @@ QString adminUserId()
 
 bool createAccountSet(const QString &path, const QString &adminPassword, QString *error)
 {
-    std::unique_ptr<Engine> engine = makeSqliteEngine();
+    return createAccountSet(EngineSettings(), path, adminPassword, error);
+}
+
+bool createAccountSet(const EngineSettings &settings, const QString &location,
+                      const QString &adminPassword, QString *error)
+{
     QString message;
+    if (settings.isPostgres() && !createPostgresDatabase(settings.connection, location, &message)) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    std::unique_ptr<Engine> engine = makeEngine(settings);
+    const QString &path = location;
     if (!engine->open(path, &message)) {
         if (error)
             *error = message;

@@ -1,6 +1,8 @@
 #pragma once
-// Creating an account set: one SQLite file with the schema, the shipped rows and the
-// administrator's password.
+// Creating an account set: one SQLite file (or one PostgreSQL database) with the schema, the
+// shipped rows and the administrator's password.
+
+#include "platform/server/engine.h"
 
 #include <QString>
 
@@ -14,5 +16,9 @@ QString adminUserId();
 // All of it in one transaction. A second call changes nothing. There is no built-in password: an
 // empty `adminPassword` is refused when the administrator has no password yet.
 bool createAccountSet(const QString &path, const QString &adminPassword, QString *error);
+// The same on the installation's engine; `location` as EngineSettings::location gives it (on
+// PostgreSQL the database is made first when missing).
+bool createAccountSet(const EngineSettings &settings, const QString &location,
+                      const QString &adminPassword, QString *error);
 
 } // namespace zarvo

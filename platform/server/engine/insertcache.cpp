@@ -197,14 +197,18 @@ void appendParameter(QByteArray *shape, qsizetype number)
 
 } // namespace
 
-bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out)
+bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out,
+                        std::string *scratch)
 {
     Scanner s(begin, end);
-    // Built in a buffer of this thread's (QByteArray's appends cost more than the scan).
-    thread_local std::string shape;
+    // Built in a plain buffer (QByteArray's appends cost more than the scan), the caller's when
+    // it lends one.
+    std::string local;
+    std::string &shape = scratch ? *scratch : local;
     std::vector<SqlValue> &values = out->values;
     shape.clear();
     values.clear();
+    values.reserve(32);
     shape += "INSERT INTO ";
     if (!s.keyword("INSERT") || !s.keyword("INTO") || !s.identifier(&shape))
         return false;

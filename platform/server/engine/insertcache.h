@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <string>
 #include <vector>
 
 namespace zarvo::sqlite {
@@ -36,7 +37,9 @@ struct ParameterizedInsert {
 
 // Recognises the statement that starts at `begin` (leading blanks allowed). `out` may be reused
 // from an earlier call (its buffers are kept).
-bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out);
+// `scratch`, when given, is a buffer kept between calls for building the shape.
+bool parameterizeInsert(const char *begin, const char *end, ParameterizedInsert *out,
+                        std::string *scratch = nullptr);
 
 // The other statements of a save (INSERT ... SELECT, UPDATE, DELETE) differ from save to save
 // only in their quoted texts (the document number): each quoted text becomes a parameter, the

@@ -36,6 +36,48 @@ void adddaysFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultText(ctx, day.addDays(sqlite3_value_int64(argv[1])).toString(Qt::ISODate));
 }
 
+// datepart(kind, datetime): 'hh' the hour 0..23, 'dw' the weekday 1 (Sunday) .. 7 (Saturday), 'wk'
+// the week of the year (weeks begin on Sunday, 1 January in week 1) of a
+// text "YYYY-MM-DD[ hh:mm:ss]"; NULL for another kind or a text that is no date.
+void datepartFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const auto *kindRaw = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const auto *raw = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    if (!kindRaw || !raw) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString kind = QString::fromUtf8(kindRaw).trimmed().toLower();
+    const QString text = QString::fromUtf8(raw).trimmed();
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    if (!day.isValid()) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (kind == QLatin1String("dw")) {
+        sqlite3_result_int(ctx, day.dayOfWeek() % 7 + 1);
+        return;
+    }
+    if (kind == QLatin1String("wk")) {
+        // Weeks begin on Sunday; the week holding 1 January is week 1.
+        const int jan1 = QDate(day.year(), 1, 1).dayOfWeek() % 7;   // 0 Sunday
+        sqlite3_result_int(ctx, (day.dayOfYear() - 1 + jan1) / 7 + 1);
+        return;
+    }
+    if (kind == QLatin1String("hh")) {
+        bool ok = text.size() >= 13;
+        const int hour = ok ? text.mid(11, 2).toInt(&ok) : 0;
+        if (text.size() == 10)
+            sqlite3_result_int(ctx, 0);
+        else if (ok)
+            sqlite3_result_int(ctx, hour);
+        else
+            sqlite3_result_null(ctx);
+        return;
+    }
+    sqlite3_result_null(ctx);
+}
+
 void raiserrorFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     auto *state = static_cast<FunctionState *>(sqlite3_user_data(ctx));
@@ -211,6 +253,8 @@ bool registerFunctions(sqlite3 *db, FunctionState *state)
                                       nullptr, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function_v2(db, "adddays", 2, textFlags | SQLITE_DETERMINISTIC, nullptr,
                                       adddaysFunction, nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_create_function_v2(db, "datepart", 2, textFlags | SQLITE_DETERMINISTIC, nullptr,
+                                      datepartFunction, nullptr, nullptr, nullptr) == SQLITE_OK
         && sqlite3_create_function_v2(db, "raiserror", 1, textFlags, state, raiserrorFunction,
                                       nullptr, nullptr, nullptr) == SQLITE_OK;
 }

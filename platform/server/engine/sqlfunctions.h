@@ -8,6 +8,13 @@
 //   adddays(date, n)     text "YYYY-MM-DD": the day n days after the date part of `date`
 //                        (its first ten characters); NULL when that is no date. A PostgreSQL
 //                        engine: to_char(CAST(left(date, 10) AS date) + n, 'YYYY-MM-DD').
+//   datepart(kind, dt)   the part `kind` of a text date and time "YYYY-MM-DD[ hh:mm:ss]": 'hh' the
+//                        hour 0..23 (0 for a bare date), 'dw' the weekday 1 = Sunday .. 7 =
+//                        Saturday, 'wk' the week of the year (weeks begin on Sunday, the week
+//                        of 1 January is 1: 2024-12-29 is week 53, 2025-01-01 week 1); NULL for
+//                        another kind or no date. Call it with the kind quoted,
+//                        datepart('hh', BDATE), which both engines parse (PostgreSQL: the
+//                        function of schema/postgresql/000_functions.sql).
 //   raiserror(text)      fails the statement, and so the whole batch; the batch's answer is
 //                        exactly `text`. Use it as a guard:
 //                        "SELECT raiserror('...') WHERE EXISTS (...)" or inside CASE.

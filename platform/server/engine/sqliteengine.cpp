@@ -185,6 +185,7 @@ private:
     sqlite::FunctionState m_functions;
     QHash<QByteArray, sqlite3_stmt *> m_cache;       // single-statement texts of callers
     QHash<QByteArray, sqlite3_stmt *> m_shapes;      // inserts with their literals as parameters
+    std::string m_shapeScratch;                      // where an insert's shape is built
     QHash<QByteArray, sqlite3_stmt *> m_internal;    // our own statements
     bool m_guard = false;        // authorizer refuses transaction statements and ATTACH
     bool m_refusedStatement = false;
@@ -598,7 +599,7 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
     bool first = true;
     while (tail < end) {
         sqlite::ParameterizedInsert insert;
-        const bool isInsert = sqlite::parameterizeInsert(tail, end, &insert);
+        const bool isInsert = sqlite::parameterizeInsert(tail, end, &insert, &m_shapeScratch);
         sqlite3_stmt *shaped = nullptr;
         if (isInsert && !rows && (shaped = shapeStatement(insert.shape))) {
             // The lines of a document: the inserts of one shape that follow each other go in
@@ -609,7 +610,8 @@ bool SqliteEngine::runText(const QByteArray &utf8, ResultSet *rows, QString *err
             while (following.size() + 1 < kRowsPerInsert[0]) {
                 sqlite::ParameterizedInsert row;
                 row.shape = insert.shape;   // shared, and kept when the shape is the same
-                if (!sqlite::parameterizeInsert(next, end, &row) || row.shape != insert.shape)
+                if (!sqlite::parameterizeInsert(next, end, &row, &m_shapeScratch)
+                    || row.shape != insert.shape)
                     break;
                 next = row.end;
                 following.push_back(std::move(row));

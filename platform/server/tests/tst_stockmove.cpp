@@ -297,6 +297,18 @@ void TestStockMove::pivot()
         QVERIFY2(!reply.ok, qPrintable(bad));
     }
     QCOMPARE(m_set->scalar(QStringLiteral("SELECT COUNT(*) FROM D1800")).toInt(), 4);
+    // SYS_JD: the second SELECT adds into the same cells; a header key without its period makes no
+    // column and its row keeps a total of 0.
+    reply = call(QStringLiteral("EXEC SYS_JD @param1='SELECT ''K1'', ''2026|03'', 2 UNION ALL "
+                                "SELECT ''-倉庫-'', ''|0'', 0',@PARAM11='SELECT ''K1'', ''2026|03'', 3 UNION ALL "
+                                "SELECT ''K1'', ''2026|04'', 1',@param2='wl_id',@selectstr='',@innerstr=''"));
+    QVERIFY2(reply.ok, qPrintable(reply.answer));
+    names.clear();
+    for (const ResultColumn &c : reply.data.columns)
+        names << c.name;
+    QCOMPARE(names, (QStringList{"wl_id", "2026|03", "2026|04", "total"}));
+    QCOMPARE(texts(reply.data.rows[0]), (QStringList{"-倉庫-", "null", "null", "0"}));
+    QCOMPARE(texts(reply.data.rows[1]), (QStringList{"K1", "5", "1", "6"}));
 }
 
 void TestStockMove::bookStockEqualsMovements()
