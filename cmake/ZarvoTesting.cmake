@@ -32,3 +32,23 @@ function(zarvo_add_test)
     LABELS "${T_LABELS}"
     ENVIRONMENT "${platform};ZARVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZARVO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
 endfunction()
+
+# zarvo_add_pg_twin(NAME name [CASES f1 f2 ...])
+# The same test executable once more as "<name>_pg", on PostgreSQL: the test cluster of the run
+# (scripts/pgcluster.sh, the pgcluster fixture) and ZARVO_TEST_ENGINE=postgresql, which
+# testutil's account sets follow. CASES limits it to the named test functions.
+set(ZARVO_PG_STATE ${CMAKE_BINARY_DIR}/pgcluster.state)
+function(zarvo_add_pg_twin)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "CASES" ${ARGN})
+  if(NOT ZARVO_BUILD_TESTS OR NOT TARGET ${T_NAME})
+    return()
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  add_test(NAME ${T_NAME}_pg COMMAND ${T_NAME} ${T_CASES})
+  set_tests_properties(${T_NAME}_pg PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    FIXTURES_REQUIRED pgcluster
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZARVO_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZARVO_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;ZARVO_TEST_ENGINE=postgresql;ZARVO_PG_STATE=${ZARVO_PG_STATE}")
+endfunction()

@@ -3,7 +3,8 @@
 #   pgcluster.sh start STATE   initdb + start on a free loopback port; writes STATE (a file:
 #                              the cluster folder, port, user and password file, shell syntax)
 #   pgcluster.sh stop STATE    stops the cluster and removes its folder
-#   pgcluster.sh pause STATE / resume STATE   stop and start the same cluster (outage tests)
+#   pgcluster.sh pause STATE / resume STATE   stop (as a crash would) and start the same
+#                              cluster (outage tests)
 # Debian keeps initdb and pg_ctl off PATH: pg_config --bindir finds them. The server runs as
 # "postgres" (runuser) in a temporary folder owned by it; the tests log in with a password that
 # libpq reads from the password file. Any failure exits non-zero with a message: never a skip.
@@ -59,12 +60,12 @@ stop)
   [ -f "$state" ] || exit 0
   # shellcheck disable=SC1090
   . "$state"
-  as_pg "$PG_BINDIR/pg_ctl" -D "$PG_DIR/data" -m fast -w stop >/dev/null 2>&1 || true
+  as_pg "$PG_BINDIR/pg_ctl" -D "$PG_DIR/data" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$PG_DIR" "$PG_PASSFILE" "$state"
   ;;
 pause)
   . "$state"
-  as_pg "$PG_BINDIR/pg_ctl" -D "$PG_DIR/data" -m fast -w stop >/dev/null
+  as_pg "$PG_BINDIR/pg_ctl" -D "$PG_DIR/data" -m immediate -w stop >/dev/null
   ;;
 resume)
   . "$state"

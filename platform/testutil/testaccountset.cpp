@@ -5,13 +5,37 @@
 
 namespace zarvo::testutil {
 
-TestAccountSet::TestAccountSet(const QString &adminPassword, bool sampleRows)
-    : TestAccountSet(EngineSettings(), adminPassword, sampleRows)
+namespace {
+
+// The engine of the tests: SQLite, or PostgreSQL when CTest runs a suite's "_pg" twin
+// (ZARVO_TEST_ENGINE=postgresql with the cluster's state file).
+EngineSettings testEngine(QString *error)
 {
+    if (qEnvironmentVariable("ZARVO_TEST_ENGINE") != QLatin1String("postgresql"))
+        return EngineSettings();
+    PgCluster cluster;
+    if (!pgCluster(&cluster, error))
+        return EngineSettings();
+    return pgSettings(cluster);
+}
+
+} // namespace
+
+TestAccountSet::TestAccountSet(const QString &adminPassword, bool sampleRows)
+{
+    const EngineSettings settings = testEngine(&m_error);
+    if (m_error.isEmpty())
+        make(settings, adminPassword, sampleRows);
 }
 
 TestAccountSet::TestAccountSet(const EngineSettings &settings, const QString &adminPassword,
                                bool sampleRows)
+{
+    make(settings, adminPassword, sampleRows);
+}
+
+void TestAccountSet::make(const EngineSettings &settings, const QString &adminPassword,
+                          bool sampleRows)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("No temporary folder: %1").arg(m_dir.errorString());

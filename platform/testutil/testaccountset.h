@@ -28,7 +28,8 @@ namespace zarvo::testutil {
 class TestAccountSet {
 public:
     // Creates the account set with `adminPassword` as the administrator's password and opens it;
-    // with `sampleRows` also adds the sample rows. Check isValid().
+    // with `sampleRows` also adds the sample rows. Check isValid(). The engine is SQLite, or
+    // PostgreSQL on the test cluster when ZARVO_TEST_ENGINE=postgresql (the suites' "_pg" twins).
     explicit TestAccountSet(const QString &adminPassword, bool sampleRows = true);
     // The same on another engine: on PostgreSQL a fresh database of the settings' server.
     TestAccountSet(const EngineSettings &settings, const QString &adminPassword,
@@ -54,6 +55,8 @@ public:
     static QString sampleRowsSql();
 
 private:
+    void make(const EngineSettings &settings, const QString &adminPassword, bool sampleRows);
+
     QTemporaryDir m_dir;
     QString m_path;
     QString m_error;

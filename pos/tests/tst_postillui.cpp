@@ -12,6 +12,7 @@
 #include "pos/ui/posdialogs.h"
 #include "pos/ui/posmainform.h"
 #include "pos/ui/receiptprint.h"
+#include "pos/ui/tilldialogs.h"
 #include "pos/ui/tillservices.h"
 #include "pos/ui/ts004.h"
 #include "pos/ui/ts010.h"
@@ -76,6 +77,7 @@ private slots:
     void samplesAndSwap();
     void templatesOnTheServer();
     void deviceTests();
+    void paymentThroughTs001();
     void screenKeys();
     void shiftDialogs();
     void cleanupTestCase();
@@ -360,6 +362,30 @@ void TestPosTillUi::deviceTests()
     ini.writeString(u("POSPORTS"), u("COM6"), m_folder->file(u("no/such/tty")));
     d.deviceTest(3);
     QCOMPARE(m_shown.last(), u("初始化 顧顯端口:【COM6】失敗!請確認本機是否配備此端口"));
+}
+
+void TestPosTillUi::paymentThroughTs001()
+{
+    // The settlement's default payment dialog is the screen's TS001.
+    int shown = 0;
+    m_services->runDialog = [&](QDialog &dialog) {
+        auto *pay = qobject_cast<TS001 *>(&dialog);
+        if (!pay)
+            return int(QDialog::Rejected);
+        ++shown;
+        pay->payment().setField(TPaymentModel::StoredValue, u("0"));
+        pay->payment().setField(TPaymentModel::Cash, pay->payment().dueText().trimmed());
+        return int(pay->payment().enter() ? QDialog::Accepted : QDialog::Rejected);
+    };
+    QTest::keyClicks(m_main->inputLine(), u("A100B1"));
+    key(Qt::Key_Return);
+    const QString noid = m_main->billNumber();
+    key(Qt::Key_Return);
+    QCOMPARE(shown, 1);
+    QCOMPARE(m_services->lastBillNo, noid);
+    key(Qt::Key_Escape);
+    QVERIFY(m_main->bill().lines.isEmpty());
+    m_services->runDialog = [](QDialog &) { return int(QDialog::Rejected); };
 }
 
 void TestPosTillUi::screenKeys()

@@ -1,6 +1,7 @@
 #include "tillservices.h"
 
 #include "posmainform.h"
+#include "tilldialogs.h"
 #include "ts004.h"
 #include "ts005.h"
 #include "ts010.h"
@@ -37,30 +38,6 @@ QString billLinesSql(const QString &noid, const QString &colours)
         .arg(colours, quoted(noid));
 }
 
-// Until the screen brings its payment dialog: the due, the cash and the change.
-bool cashPayment(TPaymentModel &model, QWidget *parent)
-{
-    QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("收款"));
-    auto *form = new QFormLayout(&d);
-    auto *cash = new QLineEdit(model.dueText().trimmed());
-    auto *change = new QLabel(model.changeText().trimmed());
-    form->addRow(QStringLiteral("應收:"), new QLabel(model.dueText().trimmed()));
-    form->addRow(QStringLiteral("現金:"), cash);
-    form->addRow(QStringLiteral("找零:"), change);
-    QObject::connect(cash, &QLineEdit::textEdited, &d, [&](const QString &t) {
-        model.setField(TPaymentModel::Cash, t);
-        change->setText(model.changeText().trimmed());
-    });
-    QObject::connect(cash, &QLineEdit::returnPressed, &d, [&] {
-        model.setField(TPaymentModel::Cash, cash->text());
-        if (model.enter())
-            d.accept();
-    });
-    model.setField(TPaymentModel::Cash, cash->text());
-    return d.exec() == QDialog::Accepted;
-}
-
 } // namespace
 
 TillServices::TillServices(TMainForm &screen)
@@ -68,7 +45,21 @@ TillServices::TillServices(TMainForm &screen)
       m_numbers(screen.app().global(), screen.app().programFolder())
 {
     m_devices.settings = DeviceSettings::fromSettings(m_app.settings());
-    runPayment = [this](TPaymentModel &model) { return cashPayment(model, &m_screen); };
+    // The screen's payment dialog on the figures the settlement prepared.
+    runPayment = [this](TPaymentModel &model) {
+        TS001 d(m_app.programFolder(), &m_screen);
+        d.payment().decimals = model.decimals;
+        const bool storedValue = model.isVisible(TPaymentModel::StoredValue);
+        d.PreparePayment(model.dueText().trimmed(),
+                         storedValue ? m_screen.bill().memberStored.toString() : QStringLiteral("0"),
+                         model.isVisible(TPaymentModel::Rounding), model.isVisible(TPaymentModel::Voucher),
+                         storedValue, model.isVisible(TPaymentModel::BankCard), !m_screen.colourLayout(),
+                         model.editable(), !TFrm_Sys_Global::isOffline());
+        if (exec(d) != QDialog::Accepted)
+            return false;
+        model = d.payment();
+        return true;
+    };
     installReceiptRenderer(m_devices, m_renderer);
     m_renderer.runDialog = [this](QDialog &d) { return exec(d); };
     loadTemplates(m_devices, m_app.programFolder());

@@ -44,7 +44,7 @@ public:
     QString handOver(TMainForm &screen) override;
     QString synchronise(TMainForm &screen) override;
 
-    // The payment dialog (the screen's TS001 once there): false when cancelled.
+    // The payment dialog (TS001 by default; tests replace it): false when cancelled.
     std::function<bool(TPaymentModel &)> runPayment;
     // Dialogs (tests answer them); empty: exec.
     std::function<int(QDialog &)> runDialog;
