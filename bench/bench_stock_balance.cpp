@@ -1,7 +1,7 @@
 // SYS_CBKS (the cost recomputation and the read of its answer) and the balance check ("select * from
 // V_CHECKKC") on the engine in process, over N document lines of all seven moving kinds, beside
 // the true limit: a bare prepared statement reading the same lines in the recomputation's order
-// (style, date, number, line) through V_MOVE.
+// (style, date, number, line) through V_MOVE. SYS_CBKS reads V_MOVE as it lies and sorts in memory.
 //
 // The data (made once per size by the SQL below, on a bare connection): 2,000 styles of one
 // colour each; N lines spread evenly over receipts, purchase returns, sales, sales returns,
@@ -169,6 +169,13 @@ void BM_SysCbks(benchmark::State &state)
     }
 }
 
+// The same again over the lines it has just costed (runs after BM_SysCbks): the usual case of a
+// recomputation after a few changes, where nearly every line keeps its cost.
+void BM_SysCbksAgain(benchmark::State &state)
+{
+    BM_SysCbks(state);
+}
+
 void BM_BalanceCheck(benchmark::State &state)
 {
     Fixture &f = fixture(int(state.range(0)));
@@ -187,6 +194,7 @@ void BM_BalanceCheck(benchmark::State &state)
 
 BENCHMARK(BM_BareOrderedRead)->Arg(1000000)->Arg(2000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SysCbks)->Arg(1000000)->Arg(2000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SysCbksAgain)->Arg(2000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BalanceCheck)->Arg(1000000)->Arg(2000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -18,6 +18,7 @@
 #include "platform/testutil/testaccountset.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -112,7 +113,7 @@ void BM_TransferBatchThroughEngine(benchmark::State &state)
         h.state = QStringLiteral("0");
         h.warehouse = QStringLiteral("01");
         h.warehouseIn = QStringLiteral("02");
-        h.bdate = QStringLiteral("2026-01-05");
+        h.bdate = QDate::currentDate().toString(Qt::ISODate);   // inside the open stock period
         h.userId = QStringLiteral("admin");
         const QString sql = zarvo::trade::transferSaveBatch(h, lines);
         state.ResumeTiming();

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""The stock documents, declared once, and the PostgreSQL logic made from them:
-  stockdocs.py OUTDIR   writes OUTDIR/002_stock_check.sql, 003_stock_movement.sql,
-                        004_head_cascade.sql, 005_settlement.sql (PL/pgSQL)
+"""The stock documents, declared once, and the stock logic of both dialects made from them:
+  stockdocs.py postgresql OUTDIR   writes OUTDIR/002_stock_check.sql, 003_stock_movement.sql,
+                                   004_head_cascade.sql, 005_settlement.sql (PL/pgSQL)
+  stockdocs.py sqlite OUTDIR       writes OUTDIR/003_stock_movement.sql (SQLite triggers; the
+                                   forms are explained in stockdocs_sqlite_header.txt)
 The rules are those of the SQLite scripts sqlite/002..005: a line moves its stock row
 (D1802, goods colour x warehouse) slot for slot by S0..S9 with the document's sign, and its
 style's D1800.KC; purchase receipt lines move the moving-average cost; transfers move two
@@ -11,15 +13,21 @@ import os
 import sys
 
 # line table, head table, moves: [(warehouse column, sign)], cost: receipt | move | none,
-# style: the line's K_ID column, or None when the style comes from the goods colour (D1801)
+# style: the line's K_ID column, or None when the style comes from the goods colour (D1801),
+# and the comment of its triggers
 STOCK_DOCS = [
-    ("D8101A", "D8101", [("CK_ID", +1)], "receipt", "K_ID"),   # purchase receipt
-    ("D8102A", "D8102", [("CK_ID", -1)], "move", "K_ID"),      # purchase return
-    ("D8201A", "D8201", [("CK_ID", -1)], "move", "K_ID"),      # sales
-    ("D8202A", "D8202", [("CK_ID", +1)], "move", "K_ID"),      # sales return
-    ("D8301A", "D8301", [("CK_ID", +1)], "move", "K_ID"),      # stocktake gain/loss, as stored
-    ("D8303A", "D8303", [("CK_ID", -1), ("CK_ID_IN", +1)], "none", "K_ID"),   # transfer
-    ("D712A", "D712", [("CK_ID", -1)], "move", None),          # point-of-sale bill
+    ("D8101A", "D8101", [("CK_ID", +1)], "receipt", "K_ID",
+     "purchase receipt: into the line warehouse"),
+    ("D8102A", "D8102", [("CK_ID", -1)], "move", "K_ID",
+     "purchase return: out of the line warehouse"),
+    ("D8201A", "D8201", [("CK_ID", -1)], "move", "K_ID", "sales: out of the line warehouse"),
+    ("D8202A", "D8202", [("CK_ID", +1)], "move", "K_ID", "sales return: into the line warehouse"),
+    ("D8301A", "D8301", [("CK_ID", +1)], "move", "K_ID",
+     "stocktake gain/loss: by the sign of the stored quantities"),
+    ("D8303A", "D8303", [("CK_ID", -1), ("CK_ID_IN", +1)], "none", "K_ID",
+     "transfer: out of CK_ID, into CK_ID_IN"),
+    ("D712A", "D712", [("CK_ID", -1)], "move", None,
+     "point-of-sale bill: out (a return line carries negative quantities)"),
 ]
 # heads whose lines move nothing but go with them
 PLAIN_HEADS = [("D8203", "D8203A"), ("D8300", "D8300A")]
@@ -114,7 +122,7 @@ BEGIN
   END IF;
 END $$;
 """]
-    for line, head, moves, cost, style in STOCK_DOCS:
+    for line, head, moves, cost, style, _ in STOCK_DOCS:
         def kid(rec):
             if style:
                 return "%s.%s" % (rec, style)
@@ -193,9 +201,103 @@ FOR EACH ROW EXECUTE FUNCTION TR_{line}();
     return "\n".join(out)
 
 
+def sqlite_movement(header):
+    """The SQLite triggers, in the forms that keep a save fast (see the header)."""
+    def style(rec, col):
+        return "%s.%s" % (rec, col) if col else "(SELECT W.K_ID FROM D1801 W WHERE W.WL_ID = %s.WL_ID)" % rec
+
+    def real(rec):
+        return " AND ".join("%s.WL_ID <> '%s'" % (rec, p) for p in PSEUDO_GOODS)
+
+    def q_sum(rec, indent):
+        return ("%s.S0 + %s.S1 + %s.S2 + %s.S3 + %s.S4 +\n" % ((rec,) * 5)
+                + indent + "%s.S5 + %s.S6 + %s.S7 + %s.S8 + %s.S9" % ((rec,) * 5))
+
+    def upsert(rec, col, sign, kcol):
+        neg = "-" if sign < 0 else ""
+        v1 = ", ".join("%s%s.S%d" % (neg, rec, i) for i in range(5))
+        v2 = ", ".join("%s%s.S%d" % (neg, rec, i) for i in range(5, 10))
+        sets = ",\n".join("    K%d = K%d + excluded.K%d" % (i, i, i) for i in SLOTS)
+        return ("  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC, K0, K1, K2, K3, K4, K5, K6, K7, K8, K9)\n"
+                "  VALUES (%s.WL_ID, %s.%s,\n"
+                "    coalesce((SELECT D1800.CHECK_KC FROM D1800\n"
+                "              WHERE D1800.K_ID = %s), 0),\n"
+                "    %s,\n    %s)\n"
+                "  ON CONFLICT (WL_ID, CK_ID) DO UPDATE SET\n%s;\n"
+                % (rec, rec, col, style(rec, kcol), v1, v2, sets))
+
+    def ensure_and_move(rec, col, sign, kcol):
+        op = "+" if sign > 0 else "-"
+        sets = ",\n".join("    K%d = K%d %s %s.S%d" % (i, i, op, rec, i) for i in SLOTS)
+        return ("  INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC)\n"
+                "  SELECT %s.WL_ID, %s.%s,\n"
+                "    coalesce((SELECT D1800.CHECK_KC FROM D1800\n"
+                "              WHERE D1800.K_ID = %s), 0)\n"
+                "  WHERE NOT EXISTS (SELECT 1 FROM D1802 WHERE D1802.WL_ID = %s.WL_ID\n"
+                "                    AND D1802.CK_ID = %s.%s)\n"
+                "    AND %s;\n"
+                "  UPDATE D1802 SET\n%s\n"
+                "  WHERE WL_ID = %s.WL_ID AND CK_ID = %s.%s\n"
+                "    AND %s;\n"
+                % (rec, rec, col, style(rec, kcol), rec, rec, col, real(rec), sets, rec, rec, col,
+                   real(rec)))
+
+    def cost(rec, sign, kind, kcol, guarded):
+        op = "+" if sign > 0 else "-"
+        where = "  WHERE D1800.K_ID = %s" % style(rec, kcol)
+        where += ("\n    AND %s;\n" % real(rec)) if guarded else ";\n"
+        if kind == "receipt":
+            return ("  UPDATE D1800 SET (MONEY, DJ, KC) = (SELECT\n"
+                    "    L.MN,\n"
+                    "    CASE WHEN L.Q > 0 AND L.KN <> 0 AND L.MN * L.KN >= 0 THEN round(L.MN * 1.0 / L.KN, 4)\n"
+                    "    ELSE D1800.DJ END,\n"
+                    "    L.KN\n"
+                    "  FROM (SELECT P.Q, D1800.KC %s P.Q AS KN,\n"
+                    "          round(D1800.MONEY %s CASE WHEN P.Q > 0 THEN P.M ELSE P.Q * D1800.DJ END, 4) AS MN\n"
+                    "        FROM (SELECT %s\n"
+                    "                AS Q,\n"
+                    "                %s.MONEY AS M) AS P LIMIT 1) AS L)\n"
+                    % (op, op, q_sum(rec, "          "), rec)) + where
+        return ("  UPDATE D1800 SET (KC, MONEY) = (SELECT\n"
+                "    KC %s L.Q,\n"
+                "    round(MONEY %s L.Q * DJ, 4)\n"
+                "  FROM (SELECT %s\n"
+                "          AS Q) AS L)\n" % (op, op, q_sum(rec, "          "))) + where
+
+    out = [header]
+    for line, _, moves, kind, kcol, title in STOCK_DOCS:
+        out.append("-- %s, %s\n" % (line, title))
+        for rec, event, back in (("NEW", "INSERT", False), ("OLD", "DELETE", True)):
+            body = ""
+            for col, sign in moves:
+                body += upsert(rec, col, -sign if back else sign, kcol)
+            if kind != "none":
+                body += cost(rec, -moves[0][1] if back else moves[0][1], kind, kcol, False)
+            out.append("CREATE TRIGGER TR_%s_%s AFTER %s ON %s\nWHEN %s\nBEGIN\n%sEND;\n\n"
+                       % (line, event[0], event, line, real(rec), body))
+        watched = ["S%d" % i for i in SLOTS] + ["WL_ID", moves[0][0]] + ([kcol] if kcol else []) \
+            + [c for c, _ in moves[1:]] + (["MONEY"] if kind == "receipt" else [])
+        body = ""
+        for rec, back in (("OLD", True), ("NEW", False)):
+            for col, sign in moves:
+                body += ensure_and_move(rec, col, -sign if back else sign, kcol)
+            if kind != "none":
+                body += cost(rec, -moves[0][1] if back else moves[0][1], kind, kcol, True)
+        out.append("CREATE TRIGGER TR_%s_U\nAFTER UPDATE OF %s\nON %s\nBEGIN\n%sEND;\n\n"
+                   % (line, ", ".join(watched), line, body))
+    return "".join(out)
+
+
 def main():
-    outdir = sys.argv[1]
+    dialect, outdir = sys.argv[1], sys.argv[2]
     os.makedirs(outdir, exist_ok=True)
+    if dialect == "sqlite":
+        here = os.path.dirname(os.path.abspath(__file__))
+        with open(os.path.join(here, "stockdocs_sqlite_header.txt"), encoding="utf-8") as f:
+            header = f.read()
+        with open(os.path.join(outdir, "003_stock_movement.sql"), "w", encoding="utf-8") as f:
+            f.write(sqlite_movement(header))
+        return
     for name, text in (("002_stock_check", stock_check()), ("003_stock_movement", movement()),
                        ("004_head_cascade", cascade()), ("005_settlement", settlement())):
         with open(os.path.join(outdir, name + ".sql"), "w", encoding="utf-8") as f:

@@ -5,7 +5,6 @@
 #include "platform/server/engine/costfunction.h"
 
 #include <QHash>
-#include <QVector>
 
 #include <algorithm>
 #include <array>
@@ -23,13 +22,19 @@ DataReply refused(const QString &text)
     return r;
 }
 
-// One movement of the style being walked.
+// One movement as read, its texts held once in the tables of distinct values.
 struct Move {
-    int mytype = 0;
+    quint32 style = 0, date = 0, noid = 0;   // ids into the distinct texts
+    qint32 mytype = 0;
     qint64 line = 0;
-    QString noid, bdate;
     double q = 0, money = 0;
-    double dj = 0, jc = 0, jm = 0;   // after the movement
+    // The sort key of the recomputation's order, filled from the texts' ranks.
+    quint64 key1 = 0, key2 = 0;
+};
+
+// The running figures after a movement of the style being walked.
+struct Step {
+    double dj = 0, jc = 0, jm = 0;
 };
 
 // The cost a line gets, applied after the walk.
@@ -38,23 +43,6 @@ struct LineCost {
     double dj = 0;
     double quantity = 0;   // the line's own quantity total
 };
-
-// SQLite's NOCASE: ASCII letters without regard to case.
-bool sameCode(const QString &a, const QString &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
-        if (x >= 'a' && x <= 'z')
-            x -= 32;
-        if (y >= 'a' && y <= 'z')
-            y -= 32;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // A code as NOCASE compares it: ASCII letters in upper case.
 QString codeKey(const QString &code)
@@ -66,6 +54,61 @@ QString codeKey(const QString &code)
     }
     return k;
 }
+
+// Distinct texts of one column, numbered as met; rank() then gives each the place the engine's
+// ORDER BY gives it (NULL first, then BINARY or NOCASE order on UTF-8; equal texts one place).
+class Texts {
+public:
+    quint32 id(const QString &text)
+    {
+        if (text.isNull())
+            return 0;
+        if (text == m_last && m_lastId)
+            return m_lastId;
+        auto it = m_ids.constFind(text);
+        if (it == m_ids.cend()) {
+            it = m_ids.insert(text, quint32(m_texts.size()));
+            m_texts.push_back(text);
+        }
+        m_last = text;
+        m_lastId = *it;
+        return *it;
+    }
+    const QString &text(quint32 id) const { return m_texts[id]; }
+    quint32 size() const { return quint32(m_texts.size()); }
+    std::vector<quint32> rank(bool noCase) const
+    {
+        std::vector<QByteArray> utf8(m_texts.size());
+        std::vector<quint32> order(m_texts.size());
+        for (size_t i = 1; i < m_texts.size(); ++i) {
+            utf8[i] = m_texts[i].toUtf8();
+            if (noCase) {
+                for (char &c : utf8[i]) {
+                    if (c >= 'A' && c <= 'Z')
+                        c = char(c + 32);
+                }
+            }
+        }
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = quint32(i);
+        std::sort(order.begin() + 1, order.end(),
+                  [&](quint32 a, quint32 b) { return utf8[a] < utf8[b]; });
+        std::vector<quint32> ranks(m_texts.size(), 0);
+        quint32 r = 0;
+        for (size_t i = 1; i < order.size(); ++i) {
+            if (i == 1 || utf8[order[i]] != utf8[order[i - 1]])
+                ++r;
+            ranks[order[i]] = r;
+        }
+        return ranks;
+    }
+
+private:
+    QHash<QString, quint32> m_ids;
+    std::vector<QString> m_texts{QString()};   // id 0: NULL
+    QString m_last;
+    quint32 m_lastId = 0;
+};
 
 // The line tables whose lines take the running average (receipts keep their prices).
 constexpr std::array<const char *, 6> kValuedTables = {"D8102A", "D8201A", "D8202A",
@@ -115,16 +158,17 @@ QString recomputeCosts(Engine &engine)
             if (!open->error().isEmpty())
                 return open->error();
         }
+        // Read as the view lies and put in order here: the engine would sort every line on disk.
         auto moves = prepare(QStringLiteral(
-            "SELECT V.K_ID, V.mytype, V.LINE, V.NOID, V.BDATE, V.Q, V.MONEY FROM V_MOVE V "
-            "ORDER BY V.K_ID, V.BDATE, CASE WHEN V.Q > 0 THEN 0 ELSE 1 END, V.NOID, V.mytype, V.LINE"),
-            &error);
+            "SELECT V.K_ID, V.mytype, V.LINE, V.NOID, V.BDATE, V.Q, V.MONEY FROM V_MOVE V"), &error);
         if (!moves)
             return error;
         std::array<std::unique_ptr<Statement>, kValuedTables.size()> lineUpdates;
         for (size_t i = 0; i < kValuedTables.size(); ++i) {
+            // A line that already has its cost is left alone: no page written for it.
             lineUpdates[i] = prepare(QStringLiteral("UPDATE %1 SET DJ = ?1, MONEY = round(?2 * ?1, 2) "
-                                                    "WHERE rowid = ?3")
+                                                    "WHERE rowid = ?3 AND (DJ IS NOT ?1 "
+                                                    "OR MONEY IS NOT round(?2 * ?1, 2))")
                                          .arg(QLatin1String(kValuedTables[i])), &error);
             if (!lineUpdates[i])
                 return error;
@@ -152,17 +196,66 @@ QString recomputeCosts(Engine &engine)
         if (!styleUpdate || !negative || !styleName)
             return error;
 
-        QString style;
-        QVector<Move> walked;
+        Texts styles, dates, noids;
+        std::vector<Move> all;
+        while (moves->next()) {
+            Move m;
+            m.style = styles.id(moves->text(0));
+            m.mytype = qint32(moves->integer(1));
+            m.line = moves->integer(2);
+            m.noid = noids.id(moves->text(3));
+            m.date = dates.id(moves->text(4));
+            m.q = moves->real(5);
+            m.money = moves->real(6);
+            all.push_back(m);
+        }
+        if (!moves->error().isEmpty())
+            return moves->error();
+        moves.reset();
+        // The order: style, date, incoming before outgoing, number, type, line (codes and numbers
+        // NOCASE, dates BINARY, as the columns compare).
+        {
+            const std::vector<quint32> styleRank = styles.rank(true);
+            const std::vector<quint32> dateRank = dates.rank(false);
+            const std::vector<quint32> noidRank = noids.rank(true);
+            for (Move &m : all) {
+                m.key1 = (quint64(styleRank[m.style]) << 32) | dateRank[m.date];
+                m.key2 = (quint64(m.q > 0 ? 0 : 1) << 63) | (quint64(noidRank[m.noid]) << 31)
+                         | quint64(quint32(m.mytype) & 0x7fffffffu);
+            }
+        }
+        std::sort(all.begin(), all.end(), [](const Move &a, const Move &b) {
+            if (a.key1 != b.key1)
+                return a.key1 < b.key1;
+            if (a.key2 != b.key2)
+                return a.key2 < b.key2;
+            return a.line < b.line;
+        });
+        // A style is the run of movements whose codes are equal as NOCASE compares them.
+        std::vector<quint32> styleGroup(styles.size());
+        {
+            QHash<QString, quint32> groups;
+            for (quint32 i = 0; i < styles.size(); ++i) {
+                const QString k = codeKey(styles.text(i));
+                auto it = groups.constFind(k);
+                if (it == groups.cend())
+                    it = groups.insert(k, quint32(groups.size()));
+                styleGroup[i] = *it;
+            }
+        }
+
+        std::vector<Step> walked;
         sqlite::MovingCost cost;
+        size_t first = 0;   // the style's first movement in all
         bool wentNegative = false;
         QString failure;
-        const auto finishStyle = [&]() -> bool {
-            if (walked.isEmpty())
+        const auto finishStyle = [&](size_t end) -> bool {
+            if (walked.empty())
                 return true;
+            const QString &style = styles.text(all[first].style);
             styleUpdate->reset();
-            styleUpdate->bind(1, walked.last().dj);
-            styleUpdate->bind(2, walked.last().jm);
+            styleUpdate->bind(1, walked.back().dj);
+            styleUpdate->bind(2, walked.back().jm);
             styleUpdate->bind(3, style);
             styleUpdate->next();
             if (!styleUpdate->error().isEmpty()) {
@@ -174,23 +267,25 @@ QString recomputeCosts(Engine &engine)
                 styleName->bind(1, style);
                 const QString name = styleName->next() ? styleName->text(0) : QString();
                 qint64 seq = 0;
-                for (const Move &m : walked) {
+                for (size_t i = first; i < end; ++i) {
+                    const Move &m = all[i];
+                    const Step &s = walked[i - first];
                     ++seq;
                     if (m.mytype == 53 || m.mytype == 12)
                         continue;   // transfers leave the style's stock as it is
                     const bool in = m.q > 0;
                     negative->reset();
                     negative->bind(1, style);
-                    negative->bind(2, m.noid);
-                    negative->bind(3, m.bdate);
+                    negative->bind(2, noids.text(m.noid));
+                    negative->bind(3, dates.text(m.date));
                     negative->bind(4, qint64(m.mytype));
                     negative->bind(5, typeName(m.mytype));
                     negative->bind(6, in ? m.q : 0.0);
-                    negative->bind(7, in ? (m.mytype == 11 ? m.money : sqlite::roundSql(m.q * m.dj, 2)) : 0.0);
+                    negative->bind(7, in ? (m.mytype == 11 ? m.money : sqlite::roundSql(m.q * s.dj, 2)) : 0.0);
                     negative->bind(8, m.q < 0 ? -m.q : 0.0);
-                    negative->bind(9, m.q < 0 ? sqlite::roundSql(-m.q * m.dj, 2) : 0.0);
-                    negative->bind(10, m.jc);
-                    negative->bind(11, m.jm);
+                    negative->bind(9, m.q < 0 ? sqlite::roundSql(-m.q * s.dj, 2) : 0.0);
+                    negative->bind(10, s.jc);
+                    negative->bind(11, s.jm);
                     negative->bind(12, seq);
                     negative->bind(13, name);
                     negative->next();
@@ -205,39 +300,27 @@ QString recomputeCosts(Engine &engine)
             return true;
         };
 
-        while (moves->next()) {
-            const QString k = moves->text(0);
-            if (walked.isEmpty() || !sameCode(k, style)) {
-                if (!finishStyle())
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Move &m = all[i];
+            if (walked.empty() || styleGroup[m.style] != styleGroup[all[first].style]) {
+                if (!finishStyle(i))
                     return failure;
-                style = k;
-                const auto open = opening.value(codeKey(k), {0.0, 0.0});
+                first = i;
+                const auto open = opening.value(codeKey(styles.text(m.style)), {0.0, 0.0});
                 cost.start(open.first, open.second);
             }
-            Move m;
-            m.mytype = int(moves->integer(1));
-            m.line = moves->integer(2);
-            m.noid = moves->text(3);
-            m.bdate = moves->text(4);
-            m.q = moves->real(5);
-            m.money = moves->real(6);
             const int kind = m.mytype == 11 ? 0 : (m.mytype == 53 || m.mytype == 12) ? 2 : 1;
             cost.step(kind, m.q, m.money);
-            m.dj = cost.dj;
-            m.jc = cost.kc;
-            m.jm = cost.money;
-            if (m.jc < 0)
+            walked.push_back({cost.dj, cost.kc, cost.money});
+            if (cost.kc < 0)
                 wentNegative = true;
             if (m.mytype != 11 && m.mytype != 12) {
                 const int t = tableOf(m.mytype);
                 if (t >= 0)
-                    pending[size_t(t)].push_back({m.line, m.dj, outgoingType(m.mytype) ? -m.q : m.q});
+                    pending[size_t(t)].push_back({m.line, cost.dj, outgoingType(m.mytype) ? -m.q : m.q});
             }
-            walked.append(m);
         }
-        if (!moves->error().isEmpty())
-            return moves->error();
-        if (!finishStyle())
+        if (!finishStyle(all.size()))
             return failure;
         // The lines in the order of their tables: each page is written once.
         for (size_t t = 0; t < kValuedTables.size(); ++t) {

@@ -364,7 +364,7 @@ QString TSettlement::saveWithTries(const std::function<QString()> &build, bool s
             say(QStringLiteral("單號重復,新單號為:") + m_numbers.billNo(), 5);
             continue;
         }
-        if (answer.contains(QLatin1String("關閉離線功能")))
+        if (answer.contains(QStringLiteral("關閉離線功能")))
             break;
         if (answer != QLatin1String("ERROR") && !isChannelFailure(answer))
             break;

@@ -623,6 +623,17 @@ void TestPosScreen::paymentDialog()
     setSystemLocale(std::nullopt);
     QCOMPARE(m_main->LABZ[4]->text(), QStringLiteral("E P S   75.00"));
     key(Qt::Key_Space);
+
+    // A redemption bill with nothing to pay: read-only fields, the line, due and change 0, Enter closes.
+    TS001 redemption(m_folder->home());
+    redemption.PreparePayment(QStringLiteral("0"), QStringLiteral("0"), true, false, false, false, true, false, true);
+    redemption.show();
+    QVERIFY(redemption.Fields[TPaymentModel::Cash]->isReadOnly());
+    QVERIFY(redemption.Lbl_Redemption->isVisible());
+    QCOMPARE(redemption.Lbl_Redemption->text(), QStringLiteral("本單[積分換購]，結算項清零，不設找零,[回車]確認，[ESC]取消"));
+    QCOMPARE(redemption.Lbl_Change->text().trimmed(), QStringLiteral("0"));
+    QTest::keyClick(redemption.Fields[TPaymentModel::Cash], Qt::Key_Return);
+    QCOMPARE(redemption.result(), int(QDialog::Accepted));
 }
 
 void TestPosScreen::billLookupAndSalesDetails()

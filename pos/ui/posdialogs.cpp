@@ -315,7 +315,7 @@ bool tlogin::login(bool offline)
         return false;   // the user logs in again with the new key
     }
     if (answer.outcome != LoginAnswer::LoggedIn) {
-        if (answer.message == QLatin1String("用戶或密碼錯誤,請重新輸入!")) {
+        if (answer.message == QStringLiteral("用戶或密碼錯誤,請重新輸入!")) {
             userpassword->selectAll();
             userpassword->setFocus();
         }

@@ -14,6 +14,8 @@
 #include "platform/kemo/ui/guard.h"
 #include "platform/testutil/documentbatch.h"
 
+#include "platform/kemo/ui/testsupport/windowinput.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QtTest>
 
 using namespace zarvo::ui;
+using zarvo::testutil::typeCell;
 using zarvo::settlementtest::SettlementEnv;
 
 namespace {
@@ -28,14 +31,6 @@ namespace {
 Trecord record(int module)
 {
     return zarvo::testutil::uiRecord(module, true);
-}
-
-void typeCell(TDBGridEh *grid, int row, const QString &field, const QString &text)
-{
-    QAbstractItemModel *m = grid->model();
-    const int col = grid->ColumnOf(field);
-    QVERIFY2(col >= 0, qPrintable(field));
-    m->setData(m->index(row, col), text, Qt::EditRole);
 }
 
 // Opens a window whose InitForm shows its filter: `setup` runs on the filter, then OK.

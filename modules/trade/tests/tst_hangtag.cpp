@@ -16,6 +16,8 @@
 #include "platform/kemo/ui/guard.h"
 #include "platform/linkpack/editors/stylebatch.h"
 
+#include "platform/kemo/ui/testsupport/windowinput.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -26,17 +28,10 @@
 #include <QtTest>
 
 using namespace zarvo::ui;
+using zarvo::testutil::typeCell;
 using zarvo::tradetest::TradeTestEnv;
 
 namespace {
-
-void typeCell(TDBGridEh *grid, int row, const QString &field, const QString &text)
-{
-    QAbstractItemModel *m = grid->model();
-    const int col = grid->ColumnOf(field);
-    QVERIFY2(col >= 0, qPrintable(field));
-    QVERIFY(m->setData(m->index(row, col), text, Qt::EditRole));
-}
 
 // Loads a style into the manual generator as leaving the style edit does.
 void loadStyle(TF3299F &gen, const QString &kId)

@@ -14,6 +14,8 @@
 #include "platform/kemo/ui/guard.h"
 #include "platform/testutil/documentbatch.h"
 
+#include "platform/kemo/ui/testsupport/windowinput.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -23,6 +25,8 @@
 #include <QtTest>
 
 using namespace zarvo::ui;
+using zarvo::testutil::typeCell;
+using zarvo::testutil::whenModal;
 using zarvo::tradetest::TradeTestEnv;
 
 namespace {
@@ -30,21 +34,6 @@ namespace {
 Trecord record(int module)
 {
     return zarvo::testutil::uiRecord(module, false);
-}
-
-// Runs `f` once a dialog runs modally (gives up after 5 s).
-void whenModal(std::function<void()> f)
-{
-    zarvo::testutil::whenModalShowing([f = std::move(f)](QWidget *) { f(); }, 5000);
-}
-
-// Types into a cell as the user does (through the grid's model and its text hook).
-void typeCell(TDBGridEh *grid, int row, const QString &field, const QString &text)
-{
-    QAbstractItemModel *m = grid->model();
-    const int col = grid->ColumnOf(field);
-    QVERIFY2(col >= 0, qPrintable(field));
-    QVERIFY(m->setData(m->index(row, col), text, Qt::EditRole));
 }
 
 struct LineInput {

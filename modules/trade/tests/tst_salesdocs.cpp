@@ -11,6 +11,8 @@
 #include "platform/admin/packageentry.h"
 #include "platform/kemo/ui/guard.h"
 
+#include "platform/kemo/ui/testsupport/windowinput.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -21,6 +23,8 @@
 #include <QtTest>
 
 using namespace zarvo::ui;
+using zarvo::testutil::typeCell;
+using zarvo::testutil::whenModal;
 using zarvo::trade::TTradeDocEntry;
 using zarvo::trade::TTradeDocFilter;
 using zarvo::trade::TTradeDocList;
@@ -31,19 +35,6 @@ namespace {
 Trecord record(int module)
 {
     return zarvo::testutil::uiRecord(module, false);
-}
-
-void whenModal(std::function<void()> f)
-{
-    zarvo::testutil::whenModalShowing([f = std::move(f)](QWidget *) { f(); }, 5000);
-}
-
-void typeCell(TDBGridEh *grid, int row, const QString &field, const QString &text)
-{
-    QAbstractItemModel *m = grid->model();
-    const int col = grid->ColumnOf(field);
-    QVERIFY2(col >= 0, qPrintable(field));
-    m->setData(m->index(row, col), text, Qt::EditRole);
 }
 
 struct LineInput {

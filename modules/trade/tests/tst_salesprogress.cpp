@@ -100,6 +100,26 @@ void TestSalesProgress::daysStockAndArrival()
     QCOMPARE(rows(report), (QStringList{"K2: 11=5 stock 13 last 2026-03-02 total 5"}));
     QVERIFY2(report.CaptionLine().startsWith(QStringLiteral(" ●日期:03-01 至 03-31 (31天) ●倉庫:")),
              qPrintable(report.CaptionLine()));
+    // A K1 sale at 02 and T1 checked in there on 03-21: K1's last arrival is that day.
+    QCOMPARE(m_env.set().run(QStringLiteral(
+                 "INSERT INTO D8201 (NOID, T, KH_GYS_ID, CK_ID, BDATE, JY_ID, USER_ID) "
+                 "VALUES ('X9', 0, 'C1', '02', '2026-03-25', '2', 'admin');"
+                 "INSERT INTO D8201A (NOID, WL_ID, K_ID, COL_ID, CK_ID, S1, SJ, SMONEY, DJ, MONEY) "
+                 "SELECT 'X9', WL_ID, 'K1', '01', '02', 1, 90, 90, 40, 40 FROM D1801 "
+                 "WHERE K_ID = 'K1' AND COL_ID = '01';"
+                 "UPDATE D8303 SET Y = 1, YDATE = '2026-03-21' WHERE NOID = 'T1';")),
+             QStringLiteral("Y"));
+    zarvo::testutil::whenModalShowing([](QWidget *w) {
+        auto *f = qobject_cast<TF3283F *>(w);
+        march(f, QStringLiteral("02"));
+        f->ClickOk();
+    });
+    report.Act_LocateExecute();
+    const QStringList at02 = rows(report);
+    QCOMPARE(at02.size(), 2);
+    QVERIFY2(at02.at(0).startsWith(QStringLiteral("K1: 25=1 stock ")) && at02.at(0).endsWith(QStringLiteral(" last 2026-03-21 total 1")),
+             qPrintable(at02.at(0)));
+    QCOMPARE(m_env.set().run(QStringLiteral("DELETE FROM D8201 WHERE NOID = 'X9';")), QStringLiteral("Y"));
     report.resize(1300, 260);
     report.show();
     QVERIFY(QTest::qWaitForWindowExposed(&report));

@@ -16,6 +16,8 @@
 #include "platform/server/protocol.h"
 #include "platform/testutil/documentbatch.h"
 
+#include "platform/kemo/ui/testsupport/windowinput.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -24,35 +26,18 @@
 #include <QtTest>
 
 using namespace zarvo::ui;
+using zarvo::testutil::typeCell;
+using zarvo::testutil::whenModalThenClose;
 using zarvo::tradetest::TradeTestEnv;
 
 namespace {
-
-void whenModal(std::function<void()> f)
-{
-    zarvo::testutil::whenModalShowing(
-        [f = std::move(f)](QWidget *w) {
-            f();
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                d->reject();
-        },
-        5000);
-}
-
-void typeCell(TDBGridEh *grid, int row, const QString &field, const QString &text)
-{
-    QAbstractItemModel *m = grid->model();
-    const int col = grid->ColumnOf(field);
-    QVERIFY2(col >= 0, qPrintable(field));
-    QVERIFY(m->setData(m->index(row, col), text, Qt::EditRole));
-}
 
 template <class List, class Filter>
 void openList(List &list, int module, Trecord r = {})
 {
     if (r.moduleText.isEmpty())
         r = zarvo::testutil::uiRecord(module, false);
-    whenModal([] {
+    whenModalThenClose([] {
         if (auto *f = qobject_cast<Filter *>(QApplication::activeModalWidget()))
             f->ClickOk();
     });
@@ -160,7 +145,7 @@ void TestStocktake::init()
 QString TestStocktake::add(TStocktakeList &list, const Lines &lines)
 {
     QString noid;
-    whenModal([&] {
+    whenModalThenClose([&] {
         TStocktakeEntry *e = list.Entry();
         noid = e->Edit1->text();
         for (const auto &l : lines) {
@@ -200,7 +185,7 @@ void TestStocktake::gainLossDocument()
     QCOMPARE(m_env.set().stock("B20001", "01").at(0), before.at(0) - 2);
     QCOMPARE(m_env.set().stock("A10002", "01").at(2), 3);
     // A typed number that exists is replaced silently; the warehouse locks with the first line.
-    whenModal([&] {
+    whenModalThenClose([&] {
         TStocktakeEntry *e = list.Entry();
         QVERIFY(e->CK_ID->isEnabled());
         e->Edit1->setText(noid);
@@ -296,7 +281,7 @@ void TestStocktake::summaryGeneratesTheDocument()
     QString noid;
     QStringList partial, full, otherAnswer;
     QString titleBefore, titleAfter;
-    whenModal([&] {
+    whenModalThenClose([&] {
         auto *d = qobject_cast<TF3235_2 *>(QApplication::activeModalWidget());
         QVERIFY(d);
         QCOMPARE(d->Warehouse(), QStringLiteral("02"));
@@ -369,7 +354,7 @@ void TestStocktake::refusedGenerationChangesNothing()
     const int heads = scalar("SELECT COUNT(*) FROM D8301").toInt();
     const QVector<int> stock = m_env.set().stock("A10001", "02");
     bool open = false;
-    whenModal([&] {
+    whenModalThenClose([&] {
         auto *d = qobject_cast<TF3235_2 *>(QApplication::activeModalWidget());
         QVERIFY(d);
         // Summarised elsewhere meanwhile.
@@ -398,7 +383,7 @@ void TestStocktake::noDifferences()
     QVERIFY(!e.isEmpty());
     const int heads = scalar("SELECT COUNT(*) FROM D8301").toInt();
     bool open = false;
-    whenModal([&] {
+    whenModalThenClose([&] {
         auto *d = qobject_cast<TF3235_2 *>(QApplication::activeModalWidget());
         QVERIFY(d);
         d->ClickOk();
@@ -425,7 +410,7 @@ void TestStocktake::editReturnsToCounting()
     openList<TF3235, TF3235F>(list, 235);
     QVERIFY(selectRow(list.AdoQry_Main(), QStringLiteral("DONE1")));
     QCOMPARE(list.AdoQry_Main()->text("T_NAME"), QStringLiteral("已匯總"));
-    whenModal([&] {
+    whenModalThenClose([&] {
         TStocktakeEntry *e = list.Entry();
         QCOMPARE(e->AdoQry_Main()->rowCount(), 1);   // a line of zeros is a valid count
         e->NOTE->setText(QStringLiteral("再點"));

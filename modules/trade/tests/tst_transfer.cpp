@@ -16,40 +16,24 @@
 #include "platform/kemo/ui/guard.h"
 #include "platform/testutil/documentbatch.h"
 
+#include "platform/kemo/ui/testsupport/windowinput.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QtTest>
 
 using namespace zarvo::ui;
+using zarvo::testutil::typeCell;
+using zarvo::testutil::whenModalThenClose;
 using zarvo::tradetest::TradeTestEnv;
 
 namespace {
 
-// Runs `f` once a dialog runs modally; a dialog that `f` left open (a failed check) is closed.
-void whenModal(std::function<void()> f)
-{
-    zarvo::testutil::whenModalShowing(
-        [f = std::move(f)](QWidget *w) {
-            f();
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-                d->reject();
-        },
-        5000);
-}
-
-void typeCell(TDBGridEh *grid, int row, const QString &field, const QString &text)
-{
-    QAbstractItemModel *m = grid->model();
-    const int col = grid->ColumnOf(field);
-    QVERIFY2(col >= 0, qPrintable(field));
-    QVERIFY(m->setData(m->index(row, col), text, Qt::EditRole));
-}
-
 template <class List, class Filter>
 void openList(List &list, int module)
 {
-    whenModal([] {
+    whenModalThenClose([] {
         if (auto *f = qobject_cast<Filter *>(QApplication::activeModalWidget()))
             f->ClickOk();
     });
@@ -133,7 +117,7 @@ QString TestTransfer::addTransfer(
     const QVector<QPair<QString, QVector<QPair<QString, QString>>>> &lines)
 {
     QString noid;
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3217_1 *e = list.Entry();
         noid = e->Edit1->text();
         e->CK_ID_IN->setText(in);
@@ -198,7 +182,7 @@ void TestTransfer::saveMovesBothWarehousesAndDeleteRestores()
     QVERIFY(!qobject_cast<TZeroEmptyDelegate *>(grid->itemDelegateForColumn(grid->ColumnOf("SL"))));
 
     // An edit keeps the out warehouse locked and moves by the difference.
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3217_1 *e = list.Entry();
         QVERIFY(!e->CK_ID->isEnabled() || e->CK_ID->isReadOnly());
         typeCell(e->DBGridEh(), 0, "S1", "4");
@@ -248,7 +232,7 @@ void TestTransfer::sameWarehouseRefused()
     const int before = scalar("SELECT COUNT(*) FROM D8303").toInt();
     bool focusIn = false;
     QString noid;
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3217_1 *e = list.Entry();
         e->CK_ID_IN->setText(in);
         QVERIFY(e->CK_ID->isEnabled());
@@ -315,7 +299,7 @@ void TestTransfer::checkIn()
 
     // Receive all, then confirm: received = shipped, difference 0.
     QString diff;
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3219_1 *e = list.Entry();
         QVERIFY(e->CK_ID_IN->isReadOnly() || !e->CK_ID_IN->isEnabled());
         QVERIFY(!e->Action("Act_LineAdd")->isVisible());
@@ -348,7 +332,7 @@ void TestTransfer::checkIn()
     // Confirm with nothing received: received, difference = shipped. The remark shown is b's.
     QVERIFY(selectRow(rows, b));
     QString remark = QStringLiteral("?");
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3219_1 *e = list.Entry();
         remark = e->Y_NOTE->text();
         e->Act_SaveExecute();
@@ -360,7 +344,7 @@ void TestTransfer::checkIn()
 
     // Negative received quantities are refused; over-receipt is allowed.
     QVERIFY(selectRow(rows, b));
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3219_1 *e = list.Entry();
         typeCell(e->DBGridEh(), 0, "Y1", "-1");
         QCOMPARE(e->AdoQry_Main()->value(0, "Y1").toInt(), 0);
@@ -387,7 +371,7 @@ void TestTransfer::checkInClosingAndAbandon()
     QVERIFY(selectRow(rows, a));
     const QString n = q(a);
     // Something typed, then cleared; closing and saving stores "not received".
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3219_1 *e = list.Entry();
         typeCell(e->DBGridEh(), 0, "Y1", "2");
         e->Act_CheckExecute();
@@ -401,7 +385,7 @@ void TestTransfer::checkInClosingAndAbandon()
 
     // Abandon is refused while a quantity is received.
     QVERIFY(selectRow(rows, a));
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3219_1 *e = list.Entry();
         typeCell(e->DBGridEh(), 1, "Y1", "1");
         e->Act_SetColumnExecute();
@@ -422,7 +406,7 @@ void TestTransfer::checkedInTransferIsGuarded()
     TF3219 checkIn;
     openList<TF3219, TF3219F>(checkIn, 219);
     QVERIFY(selectRow(checkIn.AdoQry_Main(), a));
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3219_1 *e = checkIn.Entry();
         typeCell(e->DBGridEh(), 0, "Y1", "1");
         e->Act_SaveExecute();
@@ -442,7 +426,7 @@ void TestTransfer::checkedInTransferIsGuarded()
 
     // The receiver clears and abandons; the sender edits as usual.
     QVERIFY(selectRow(checkIn.AdoQry_Main(), a));
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3219_1 *e = checkIn.Entry();
         e->Act_CheckExecute();
         e->Act_SetColumnExecute();
@@ -457,7 +441,7 @@ void TestTransfer::checkedInTransferIsGuarded()
     QCOMPARE(checkIn.AdoQry_Main()->asInteger("y"), 0);
 
     const QVector<int> out0 = m_env.set().stock("A10001", "01");
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3217_1 *e = list.Entry();
         typeCell(e->DBGridEh(), 0, "S1", "2");
         // A check-in saved meanwhile wins: the save is refused and writes nothing.
@@ -516,7 +500,7 @@ void TestTransfer::screenshots()
     openList<TF3219, TF3219F>(checkIn, 219);
     QVERIFY(selectRow(checkIn.AdoQry_Main(), a));
     bool saved = false;
-    whenModal([&] {
+    whenModalThenClose([&] {
         TF3219_1 *e = checkIn.Entry();
         e->resize(1200, 460);
         typeCell(e->DBGridEh(), 0, "Y1", "2");

@@ -162,7 +162,7 @@ QString part(const AnalysisChoice &c, Part p, const QString &key, const QString 
 
 QString wrap(const QString &unionText, const char *value)
 {
-    return QStringLiteral("SELECT WL_ID, M||'|'||substr('0'||D, -2) AS CK_NAME, %1 AS KC FROM ("
+    return QStringLiteral("SELECT WL_ID, M||'|'||CASE WHEN length(CAST(D AS varchar(4))) < 2 THEN '0' ELSE '' END||CAST(D AS varchar(4)) AS CK_NAME, %1 AS KC FROM ("
                           " select k_id as wl_id, K_ID AS M, K_ID AS D, 0 as sl, 0.00 as smoney, 0.00 as ly "
                           "from d1800 where 1 = 0 %2) T")
         .arg(QLatin1String(value), unionText);

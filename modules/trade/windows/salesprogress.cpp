@@ -61,7 +61,7 @@ QString progressCall(const QString &condition, const QString &style, const QStri
         return s + QStringLiteral(" GROUP BY %1, %2, %3").arg(kid, month, dayOf);
     };
     const QString inner =
-        QStringLiteral("SELECT K_ID AS WL_ID, M||'|'||substr('0'||D, -2) AS CK_NAME, SL AS KC FROM (")
+        QStringLiteral("SELECT K_ID AS WL_ID, M||'|'||CASE WHEN length(CAST(D AS varchar(4))) < 2 THEN '0' ELSE '' END||CAST(D AS varchar(4)) AS CK_NAME, SL AS KC FROM (")
         + part(QStringLiteral("D8201 M INNER JOIN D8201A D ON M.NOID = D.NOID"), QStringLiteral("D.K_ID"), false)
         + QStringLiteral(" UNION ALL ")
         + part(QStringLiteral("D8202 M INNER JOIN D8202A D ON M.NOID = D.NOID"), QStringLiteral("D.K_ID"), true)

@@ -903,20 +903,7 @@ void TTradeDocEntry::OpenNoid(const QString &noid)
     opensql(*HeadData(), ModuleKey(),
             QString(head).replace(QStringLiteral("/*cb*/"), QString()) + QStringLiteral(" where ")
                 + headTable(m_spec).toLower() + QStringLiteral(".noid=") + zarvo::quoted(noid));
-    TBodyParams bp = BodyParams();
-    bp[0] = head;
-    bp[1] = docLineQuery(m_spec);
-    bp[2].clear();
-    bp[3] = QStringLiteral("noid");
-    bp[4] = QStringLiteral("wl_id");
-    bp[5].clear();
-    bp[9] = QStringLiteral("sl,SL_RETURN,DW_L,DW_J,DW_ZH");
-    bp[10] = QStringLiteral("dj");
-    bp[11] = QStringLiteral("money");
-    SetBodyParam(bp);
-    InitForm(ModeReadOnly, HeadData(), true, true, true, 0);
-    for (const char *name : {"Act_Save", "Act_LineAdd", "Act_LineCopy", "Act_LineDelete"})
-        HideAction(QLatin1String(name));
+    ShowReadOnlyBody(head, docLineQuery(m_spec));
     TFrm_Base_Entry_BodyC::OpenNoid(noid);
 }
 

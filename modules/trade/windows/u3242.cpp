@@ -308,7 +308,7 @@ void TF3242_1::btn_okClick()
 
 // ---- TF3242_2 ---------------------------------------------------------------------------------
 
-TF3242_2::TF3242_2(QWidget *parent) : TFrm_Base_Dialog(parent)
+TF3242_2::TF3242_2(QWidget *parent) : TFrm_Base_Detail(parent)
 {
     setObjectName(QStringLiteral("F3242_2"));
     setWindowTitle(QStringLiteral("成本重算負庫存提示"));

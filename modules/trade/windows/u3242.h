@@ -6,6 +6,7 @@
 
 #include "platform/kemo/dataset.h"
 #include "platform/kemo/ui/basedialog.h"
+#include "platform/kemo/ui/baseeditor.h"
 
 class QLabel;
 class QPushButton;
@@ -61,7 +62,7 @@ protected:
     void btn_okClick() override;
 };
 
-class TF3242_2 : public zarvo::ui::TFrm_Base_Dialog {
+class TF3242_2 : public zarvo::ui::TFrm_Base_Detail {
     Q_OBJECT
 public:
     explicit TF3242_2(QWidget *parent = nullptr);

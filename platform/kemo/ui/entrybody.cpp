@@ -398,6 +398,24 @@ zarvo::Dataset *Tfrm_Base_Entry_Body::ListHeadRow() const
     return row == m_headData ? nullptr : row;
 }
 
+void Tfrm_Base_Entry_Body::ShowReadOnlyBody(const QString &head, const QString &lines)
+{
+    TBodyParams bp = BodyParams();
+    bp[0] = head;
+    bp[1] = lines;
+    bp[2].clear();
+    bp[3] = QStringLiteral("noid");
+    bp[4] = QStringLiteral("wl_id");
+    bp[5].clear();
+    bp[9] = QStringLiteral("sl,SL_RETURN,DW_L,DW_J,DW_ZH");
+    bp[10] = QStringLiteral("dj");
+    bp[11] = QStringLiteral("money");
+    SetBodyParam(bp);
+    InitForm(ModeReadOnly, HeadData(), true, true, true, 0);
+    for (const char *name : {"Act_Save", "Act_LineAdd", "Act_LineCopy", "Act_LineDelete"})
+        HideAction(QLatin1String(name));
+}
+
 void ListRowWriter::operator()(const char *field, const QVariant &value) const
 {
     const QString f = QLatin1String(field);

@@ -105,6 +105,10 @@ protected:
     // The list row the saved head is copied into (opened by SaveHeadData), or null: no list,
     // or the view's own head.
     zarvo::Dataset *ListHeadRow() const;
+    // For OpenNoid, once the head is in HeadData(): `head` and `lines` as BP1 and BP2 with the
+    // read-only body parameters of a goods document, InitForm("ReadOnly", HeadData(), ...) and
+    // the editing actions hidden. The inherited OpenNoid comes after.
+    void ShowReadOnlyBody(const QString &head, const QString &lines);
     // Quantity, price and amount columns of BP10..BP12 that the lines have.
     QStringList NumberFields() const;
     void ApplyFormats();

@@ -20,6 +20,36 @@ EXCEPTION WHEN others THEN
   RETURN NULL;
 END $$;
 
+-- The part kind of a text date and time "YYYY-MM-DD[ hh:mm:ss]": 'hh' the hour (0 for a bare
+-- date), 'dw' the weekday 1 = Sunday .. 7, 'wk' the week of the year (weeks begin on Sunday, the
+-- week of 1 January is 1); NULL for another kind or no date.
+CREATE OR REPLACE FUNCTION datepart(kind text, d text) RETURNS integer
+LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+  v_day date;
+BEGIN
+  IF kind IS NULL OR d IS NULL OR left(d, 10) !~ '^\d{4}-\d{2}-\d{2}$' THEN
+    RETURN NULL;
+  END IF;
+  v_day := CAST(left(d, 10) AS date);
+  CASE lower(trim(kind))
+    WHEN 'dw' THEN
+      RETURN CAST(extract(dow FROM v_day) AS integer) + 1;
+    WHEN 'wk' THEN
+      RETURN (CAST(extract(doy FROM v_day) AS integer) - 1
+              + CAST(extract(dow FROM date_trunc('year', v_day)) AS integer)) / 7 + 1;
+    WHEN 'hh' THEN
+      IF length(d) <= 10 THEN
+        RETURN 0;
+      END IF;
+      RETURN CAST(substr(d, 12, 2) AS integer);
+    ELSE
+      RETURN NULL;
+  END CASE;
+EXCEPTION WHEN others THEN
+  RETURN NULL;
+END $$;
+
 -- Fails the statement, and so the batch; the batch's answer is exactly msg.
 CREATE OR REPLACE FUNCTION raiserror(msg text) RETURNS integer
 LANGUAGE plpgsql VOLATILE AS $$

@@ -13,8 +13,8 @@
 //                        Saturday, 'wk' the week of the year (weeks begin on Sunday, the week
 //                        of 1 January is 1: 2024-12-29 is week 53, 2025-01-01 week 1); NULL for
 //                        another kind or no date. Call it with the kind quoted,
-//                        datepart('hh', BDATE), which both engines parse. A PostgreSQL engine:
-//                        CASE kind WHEN 'hh' THEN extract(hour ...) WHEN 'dw' THEN extract(dow ...) + 1.
+//                        datepart('hh', BDATE), which both engines parse (PostgreSQL: the
+//                        function of schema/postgresql/000_functions.sql).
 //   raiserror(text)      fails the statement, and so the whole batch; the batch's answer is
 //                        exactly `text`. Use it as a guard:
 //                        "SELECT raiserror('...') WHERE EXISTS (...)" or inside CASE.

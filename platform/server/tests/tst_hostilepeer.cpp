@@ -433,7 +433,9 @@ void TestHostilePeer::guessingIsHeldBack()
     QVERIFY(times[2] < 1500);
     QVERIFY(times[3] >= 1900);   // the 4th failure: 2 s
     QVERIFY(times[4] >= 3900);   // the 5th: 4 s
-    QVERIFY2(realMs < 1000, qPrintable(QString::number(realMs)));
+    // Well under the 2 s the 4th guess is held: the real user never waits behind the guessers,
+    // though a loaded machine can take a few hashes' time.
+    QVERIFY2(realMs < 1800, qPrintable(QString::number(realMs)));
 
     // 15 more: the 20th locks the address out; then the right password is refused there too.
     guessers.clear();

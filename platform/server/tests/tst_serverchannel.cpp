@@ -605,7 +605,7 @@ void TestServerChannel::unreadAnswersCloseTheConnection()
     t.start();
     while (t.elapsed() < 4000)
         socket.waitForBytesWritten(100);   // reads nothing: the read buffer is full
-    QVERIFY(closedByServer(socket, 3000));
+    QVERIFY(closedByServer(socket, 15000));   // a loaded machine makes the answers slowly
     server.reset();
 }
 

@@ -53,6 +53,7 @@ private slots:
     void negativeStockListed();
     void othersAtRunningAverage();
     void dateOrderEntryUnchanged();
+    void orderAsTheEngineSorts();
 
 private:
     QString save(DocumentKind kind, const Document &d, bool edit = false)
@@ -246,6 +247,35 @@ void TestStockBalance::dateOrderEntryUnchanged()
     const DataReply r = cbks();
     QVERIFY2(r.ok, qPrintable(r.answer));
     QCOMPARE(m_set->scalar(lines).toString(), before);
+}
+
+void TestStockBalance::orderAsTheEngineSorts()
+{
+    // Same-day movements in and out, numbers whose order differs between case folds ("a5" before
+    // "B3", "S_1" before "SA1"), the style typed in lower case on some lines; the style goes
+    // negative, so that every movement is listed in the order of the walk.
+    const QString y = QStringLiteral("Y");
+    QCOMPARE(save(DocumentKind::Sales, doc("B3", "2025-03-01", "B200", {1})), y);
+    QCOMPARE(save(DocumentKind::Sales, doc("a5", "2025-03-01", "b200", {2})), y);
+    QCOMPARE(save(DocumentKind::Sales, doc("SA1", "2025-03-01", "B200", {1})), y);
+    QCOMPARE(save(DocumentKind::Sales, doc("S_1", "2025-03-01", "b200", {1})), y);
+    QCOMPARE(save(DocumentKind::SalesReturn, doc("t1", "2025-03-01", "B200", {1})), y);
+    QCOMPARE(save(DocumentKind::PosBill, doc("b01", "2025-03-01", "B200", {1})), y);
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, doc("R1", "2025-03-02", "b200", {10}, "10")), y);
+    QCOMPARE(save(DocumentKind::PurchaseReturn, doc("p1", "2025-03-02", "B200", {1})), y);
+    QCOMPARE(save(DocumentKind::PurchaseReceipt, doc("r0", "2025-03-02", "B200", {2}, "30")), y);
+    const DataReply r = cbks();
+    QVERIFY2(r.ok, qPrintable(r.answer));
+    QStringList walked;
+    for (int i = 0; i < r.data.rowCount(); ++i)
+        walked << r.data.value(i, "noid").toString() + QLatin1Char(':') + r.data.value(i, "mytype").toString();
+    const QString sorted = m_set->scalar(QStringLiteral(
+        "SELECT group_concat(NOID || ':' || mytype, ',') FROM (SELECT NOID, mytype FROM V_MOVE "
+        "ORDER BY K_ID, BDATE, CASE WHEN Q > 0 THEN 0 ELSE 1 END, NOID, mytype, LINE)")).toString();
+    QCOMPARE(walked.join(QLatin1Char(',')), sorted);
+    QCOMPARE(walked.size(), 9);
+    QVERIFY(walked.indexOf(QStringLiteral("a5:54")) < walked.indexOf(QStringLiteral("B3:54")));
+    QVERIFY(walked.indexOf(QStringLiteral("S_1:54")) < walked.indexOf(QStringLiteral("SA1:54")));
 }
 
 QTEST_GUILESS_MAIN(TestStockBalance)
