@@ -222,6 +222,18 @@ void TestAnnualReports::purchaseYearAndScope()
         open(sales, 273);
         QCOMPARE(rows(*sales.AdoQry_Main()).first(), QStringLiteral("2026 銷售: 3=635 total=635"));
     }
+    // The ranking of a typed warehouse keeps to the user's rights too.
+    zarvo::trade::RankingChoice c;
+    c.period = {QDate(2026, 3, 1), QDate(2026, 3, 31)};
+    c.rightsInForce = true;
+    c.userId = QStringLiteral("U1");
+    auto listed = [&](const char *warehouse) {
+        c.warehouse = QLatin1String(warehouse);
+        return m_env.set().scalar(QStringLiteral("SELECT COUNT(CK_ID) FROM (") + zarvo::trade::rankingSql(c)
+                                  + QStringLiteral(")")).toInt();
+    };
+    QCOMPARE(listed("01"), 1);
+    QCOMPARE(listed("02"), 0);
 }
 
 void TestAnnualReports::withoutMonthRows()

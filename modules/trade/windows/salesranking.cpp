@@ -60,7 +60,9 @@ QString rankingSql(const RankingChoice &c)
 {
     QString tck;
     if (!c.warehouse.trimmed().isEmpty()) {
-        tck = QStringLiteral("SELECT CK_ID FROM D1007 WHERE CK_ID = ") + quoted(c.warehouse.trimmed());
+        // A typed code still goes through the user's warehouse rights.
+        tck = QStringLiteral("SELECT D.CK_ID FROM D1007 D WHERE D.CK_ID = ") + quoted(c.warehouse.trimmed())
+              + zarvo::report::warehouseScope(QStringLiteral("D.CK_ID"), c.rightsInForce, c.userId);
     } else {
         tck = QStringLiteral("SELECT D.CK_ID FROM D1007 D WHERE (1 = 1)")
               + zarvo::report::warehouseScope(QStringLiteral("D.CK_ID"), c.rightsInForce, c.userId);
