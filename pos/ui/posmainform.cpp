@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
+#include <QScrollBar>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -492,6 +493,33 @@ bool TMainForm::colourLayout() const { return m_colour; }
 
 bool TMainForm::helpVisible() const { return !Pnl_cli_3_B->isHidden(); }
 
+// The grid's colours go through palettes, not a style sheet: a style-sheeted view repaints itself
+// and its parent whole when it scrolls to a new line, which cost a scan milliseconds.
+void TMainForm::setGridColours(const QColor &base, const QColor &text, const QColor &header,
+                               const QColor &headerText)
+{
+    QPalette p = DBGridEh->palette();
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, text);
+    DBGridEh->setPalette(p);
+    QPalette h = DBGridEh->horizontalHeader()->palette();
+    h.setColor(QPalette::Button, header);
+    h.setColor(QPalette::Window, header);
+    h.setColor(QPalette::ButtonText, headerText);
+    DBGridEh->horizontalHeader()->setPalette(h);
+    // Scroll bars keep the system look whatever colours the panels around them take: every role
+    // set, so none is inherited from the filled panels.
+    const QPalette system = QApplication::palette();
+    QPalette bars;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        for (int r = 0; r < QPalette::NColorRoles; ++r)
+            if (r != QPalette::NoRole)
+                bars.setColor(QPalette::ColorGroup(g), QPalette::ColorRole(r),
+                              system.color(QPalette::ColorGroup(g), QPalette::ColorRole(r)));
+    DBGridEh->horizontalScrollBar()->setPalette(bars);
+    DBGridEh->verticalScrollBar()->setPalette(bars);
+}
+
 void TMainForm::applyLayoutColours()
 {
     auto *delegate = static_cast<BillCellDelegate *>(DBGridEh->itemDelegate());
@@ -502,9 +530,7 @@ void TMainForm::applyLayoutColours()
             if (w->property("tag").isValid() && w->property("tag").toInt() == 0)
                 fill(w, m_panelColour);
         DBGridEh->setShowGrid(true);
-        DBGridEh->setStyleSheet(QStringLiteral("QTableView{background:white;color:black;}"
-                                               "QHeaderView::section{background:%1;color:white;}")
-                                    .arg(m_panelColour.name()));
+        setGridColours(Qt::white, Qt::black, m_panelColour, Qt::white);
         delegate->background = Qt::white;
         delegate->text = Qt::black;
         Footer->setColours(m_panelColour, Qt::black);
@@ -524,8 +550,7 @@ void TMainForm::applyLayoutColours()
                 fill(w, Qt::black, Qt::white);
         fill(Panel2, Qt::black, Qt::white);
         DBGridEh->setShowGrid(false);
-        DBGridEh->setStyleSheet(QStringLiteral("QTableView{background:black;color:white;}"
-                                               "QHeaderView::section{background:black;color:white;}"));
+        setGridColours(Qt::black, Qt::white, Qt::black, Qt::white);
         delegate->background = Qt::black;
         delegate->text = Qt::white;
         Footer->setColours(Qt::black, Qt::white);

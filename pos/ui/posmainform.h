@@ -187,6 +187,8 @@ private:
     void buildHelpPanel();
     void setOnline(bool online);
     void applyLayoutColours();
+    void setGridColours(const QColor &base, const QColor &text, const QColor &header,
+                        const QColor &headerText);
     void placeOverlays();
     void typed(const QString &text);
     void enterPressed();
