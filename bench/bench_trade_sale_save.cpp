@@ -58,15 +58,15 @@ void BM_SaleSaveThroughWindow(benchmark::State &state)
     if (!zarvo::bench::startWindowSession(state, set, server, kPassword, styleRows(), shown))
         return;
 
-    const zarvo::trade::TradeDocSpec &spec = zarvo::trade::tradeDocSpec(zarvo::trade::TradeDoc::Sale);
+    const zarvo::trade::TradeDocSpec &kind = zarvo::trade::tradeDocSpec(zarvo::trade::TradeDoc::Sale);
     zarvo::Dataset list;
     opensql(list, QStringLiteral("211"),
-            zarvo::trade::withWarehouseRights(zarvo::trade::docHeadQuery(spec), false, {})
+            zarvo::trade::withWarehouseRights(zarvo::trade::docHeadQuery(kind), false, {})
                 + QStringLiteral(" WHERE 1=0"));
     TF3211_1 entry;
     entry.SetModuleKey(QStringLiteral("211"));
     entry.SetBodyParam(QStringList{
-        zarvo::trade::docHeadQuery(spec), zarvo::trade::docLineQuery(spec),
+        zarvo::trade::docHeadQuery(kind), zarvo::trade::docLineQuery(kind),
         QStringLiteral("delete from d8201 Where NOID=%S"), QStringLiteral("NOID"),
         QStringLiteral("wl_id"), QString(), QString(), QString(), QString(),
         QStringLiteral("S0,S1,S2,S3,S4,S5,S6,S7,S8,S9,STOT,ZK"), QStringLiteral("dj,sj,ODJ"),

@@ -17,10 +17,10 @@ namespace {
 const QString kBeginMoney = QStringLiteral("BEGIN_MONEY");
 }
 
-TOpeningBalances::TOpeningBalances(const zarvo::settlement::SettlementSpec &spec, QWidget *owner)
-    : TFrm_Base_Inner(owner), m_spec(spec)
+TOpeningBalances::TOpeningBalances(const zarvo::settlement::SettlementSpec &twin, QWidget *owner)
+    : TFrm_Base_Inner(owner), m_spec(twin)
 {
-    const bool customers = spec.side == zarvo::settlement::Side::Receivables;
+    const bool customers = twin.side == zarvo::settlement::Side::Receivables;
     setWindowTitle(customers ? QStringLiteral("期初應收款") : QStringLiteral("期初應付款"));
 }
 

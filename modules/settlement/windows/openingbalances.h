@@ -11,7 +11,7 @@
 class TOpeningBalances : public zarvo::ui::TFrm_Base_Inner {
     Q_OBJECT
 public:
-    TOpeningBalances(const zarvo::settlement::SettlementSpec &spec, QWidget *owner);
+    TOpeningBalances(const zarvo::settlement::SettlementSpec &twin, QWidget *owner);
 
     void InitForm(const Trecord &record) override;
     void SaveData() override;

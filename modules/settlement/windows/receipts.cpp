@@ -38,10 +38,10 @@ zarvo::Decimal decimalOf(const QString &text)
 
 // ---- the list ------------------------------------------------------------------------------------
 
-TReceiptList::TReceiptList(const SettlementSpec &spec, QWidget *owner)
-    : TFrm_Base_Entry_Head(owner), m_spec(spec)
+TReceiptList::TReceiptList(const SettlementSpec &twin, QWidget *owner)
+    : TFrm_Base_Entry_Head(owner), m_spec(twin)
 {
-    setWindowTitle(S(spec.title));
+    setWindowTitle(S(twin.title));
 }
 
 void TReceiptList::FormCreate()
@@ -108,19 +108,19 @@ void TReceiptList::InitForm(const Trecord &record)
 
 // ---- the filter ----------------------------------------------------------------------------------
 
-TReceiptFilter::TReceiptFilter(const SettlementSpec &spec, QWidget *owner)
-    : TFrm_Sys_Filter(owner), m_spec(spec)
+TReceiptFilter::TReceiptFilter(const SettlementSpec &twin, QWidget *owner)
+    : TFrm_Sys_Filter(owner), m_spec(twin)
 {
-    setWindowTitle(S(spec.title) + QStringLiteral("查詢"));
+    setWindowTitle(S(twin.title) + QStringLiteral("查詢"));
     auto *grid = new QGridLayout(Panel());
     auto label = [this](const QString &text) { return new QLabel(text, Panel()); };
     NewNumberRange(Edit1, Edit2);
-    KH_ID = NewLinkEdit("KH_ID", spec.filterPartnerCode, S(spec.partnerCodeCaption), Panel());
+    KH_ID = NewLinkEdit("KH_ID", twin.filterPartnerCode, S(twin.partnerCodeCaption), Panel());
     KH_ID->setMaxLength(10);
     KH_ID->CheckBlank = false;
     NewPeriodEdits(BDATE, EDATE);
     AddRangeRow(grid, 0, QStringLiteral("單    號"), Edit1, Edit2);
-    grid->addWidget(label(S(spec.partnerCodeCaption)), 1, 0);
+    grid->addWidget(label(S(twin.partnerCodeCaption)), 1, 0);
     grid->addWidget(KH_ID, 1, 1);
     AddRangeRow(grid, 2, QStringLiteral("開單日期"), BDATE, EDATE);
     SetDateEdits(BDATE, EDATE);
@@ -160,10 +160,10 @@ void TReceiptFilter::btn_okClick()
 
 // ---- the picker ----------------------------------------------------------------------------------
 
-TReceiptPicker::TReceiptPicker(const SettlementSpec &spec, QWidget *owner)
-    : TFrm_Base_Dialog(owner), m_spec(spec)
+TReceiptPicker::TReceiptPicker(const SettlementSpec &twin, QWidget *owner)
+    : TFrm_Base_Dialog(owner), m_spec(twin)
 {
-    setWindowTitle(S(spec.pickerTitle));
+    setWindowTitle(S(twin.pickerTitle));
     resize(720, 420);
     m_docs = new zarvo::Dataset(this);
     auto *layout = new QVBoxLayout(Panel());
@@ -171,7 +171,7 @@ TReceiptPicker::TReceiptPicker(const SettlementSpec &spec, QWidget *owner)
     co_id = new TExtEdit(Panel());
     co_id->setObjectName(QStringLiteral("co_id"));
     co_id->setMaxLength(12);
-    auto *search = new QLabel(S(spec.pickerSearch), Panel());
+    auto *search = new QLabel(S(twin.pickerSearch), Panel());
     search->setBuddy(co_id);
     btn_Refresh = new QPushButton(QStringLiteral("刷新(F5)"), Panel());
     btn_Refresh->setObjectName(QStringLiteral("RefreshButton"));
@@ -279,21 +279,21 @@ void TReceiptPicker::BTN_INSClick()
 
 // ---- the entry -----------------------------------------------------------------------------------
 
-TReceiptEntry::TReceiptEntry(const SettlementSpec &spec, QWidget *owner)
-    : Tfrm_Base_Entry_Body(owner), m_spec(spec)
+TReceiptEntry::TReceiptEntry(const SettlementSpec &twin, QWidget *owner)
+    : Tfrm_Base_Entry_Body(owner), m_spec(twin)
 {
-    setWindowTitle(S(spec.title));
+    setWindowTitle(S(twin.title));
     Edit1 = new TExtEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(12);
     Edit1->SetCaption(QStringLiteral("單    號"));
-    KH_GYS_ID = NewLinkEdit("KH_GYS_ID", spec.partnerCode, S(spec.partnerWord));
+    KH_GYS_ID = NewLinkEdit("KH_GYS_ID", twin.partnerCode, S(twin.partnerWord));
     KH_GYS_ID->setMaxLength(10);
     KH_GYS_ID->SearchOnType = true;
     BDATE = new TDateEdit;
     BDATE->setObjectName(QStringLiteral("BDATE"));
     BDATE->SetCaption(QStringLiteral("開單日期"));
-    JY_ID = NewLinkEdit("JY_ID", 1010, S(spec.accountCaption));
+    JY_ID = NewLinkEdit("JY_ID", 1010, S(twin.accountCaption));
     JY_ID->setMaxLength(2);
     JY_ID->SearchOnType = true;
     PH = new TExtEdit;
@@ -302,11 +302,11 @@ TReceiptEntry::TReceiptEntry(const SettlementSpec &spec, QWidget *owner)
     PH->SetCaption(QStringLiteral("票    號"));
     CB1 = new QComboBox;
     CB1->setObjectName(QStringLiteral("CB1"));
-    for (const char *t : spec.types)
+    for (const char *t : twin.types)
         CB1->addItem(S(t));
     MONEY = new TExtEdit;
     MONEY->setObjectName(QStringLiteral("MONEY"));
-    MONEY->SetCaption(S(spec.moneyCaption));
+    MONEY->SetCaption(S(twin.moneyCaption));
     KG_NAME = NewNameLabel("KG_NAME");
     JY_NAME = NewNameLabel("JY_NAME");
     EDATE = NewNameLabel("EDATE");
@@ -314,11 +314,11 @@ TReceiptEntry::TReceiptEntry(const SettlementSpec &spec, QWidget *owner)
     AddHeadField(QStringLiteral("單    號"), Edit1, 0, 0);
     AddHeadField(QStringLiteral("開單日期"), BDATE, 0, 1);
     AddHeadField(QStringLiteral("更改日期"), EDATE, 0, 2);
-    AddHeadField(S(spec.partnerWord), CodeWithName(KH_GYS_ID, KG_NAME), 1, 0);
-    AddHeadField(S(spec.accountCaption), CodeWithName(JY_ID, JY_NAME), 1, 1);
+    AddHeadField(S(twin.partnerWord), CodeWithName(KH_GYS_ID, KG_NAME), 1, 0);
+    AddHeadField(S(twin.accountCaption), CodeWithName(JY_ID, JY_NAME), 1, 1);
     AddHeadField(QStringLiteral("票    號"), PH, 1, 2);
-    AddHeadField(S(spec.typeCaption), CB1, 2, 0);
-    AddHeadField(S(spec.moneyCaption), MONEY, 2, 1);
+    AddHeadField(S(twin.typeCaption), CB1, 2, 0);
+    AddHeadField(S(twin.moneyCaption), MONEY, 2, 1);
     AddHeadField(QStringLiteral("開單"), USER_NAME, 2, 2);
 
     Edit1->AddExitHandler([this] { Edit1Exit(); });

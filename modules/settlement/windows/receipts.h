@@ -25,7 +25,7 @@ class TReceiptFilter;
 class TReceiptList : public zarvo::ui::TFrm_Base_Entry_Head {
     Q_OBJECT
 public:
-    TReceiptList(const zarvo::settlement::SettlementSpec &spec, QWidget *owner);
+    TReceiptList(const zarvo::settlement::SettlementSpec &twin, QWidget *owner);
 
     void InitForm(const Trecord &record) override;
     TReceiptEntry *Entry() const { return m_entry; }
@@ -43,7 +43,7 @@ private:
 class TReceiptFilter : public zarvo::ui::TFrm_Sys_Filter {
     Q_OBJECT
 public:
-    TReceiptFilter(const zarvo::settlement::SettlementSpec &spec, QWidget *owner);
+    TReceiptFilter(const zarvo::settlement::SettlementSpec &twin, QWidget *owner);
 
     void InitForm() override;
 
@@ -66,7 +66,7 @@ private:
 class TReceiptPicker : public zarvo::ui::TFrm_Base_Dialog {
     Q_OBJECT
 public:
-    TReceiptPicker(const zarvo::settlement::SettlementSpec &spec, QWidget *owner);
+    TReceiptPicker(const zarvo::settlement::SettlementSpec &twin, QWidget *owner);
 
     void init(zarvo::Dataset *lines, const QString &partner);
     void RefreshClick();
@@ -100,7 +100,7 @@ private:
 class TReceiptEntry : public zarvo::ui::Tfrm_Base_Entry_Body {
     Q_OBJECT
 public:
-    TReceiptEntry(const zarvo::settlement::SettlementSpec &spec, QWidget *owner);
+    TReceiptEntry(const zarvo::settlement::SettlementSpec &twin, QWidget *owner);
 
     void RefreshData() override;
     void AllCheck() override;

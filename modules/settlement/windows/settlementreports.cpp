@@ -49,16 +49,16 @@ QRadioButton *sourceButton(QWidget *parent, const char *name, const QString &tex
 
 // ---- the filter ----------------------------------------------------------------------------------
 
-TSettlementReportFilter::TSettlementReportFilter(const SettlementSpec &spec, bool summary,
+TSettlementReportFilter::TSettlementReportFilter(const SettlementSpec &twin, bool summary,
                                                  QWidget *owner)
-    : TFrm_Sys_Filter(owner), m_spec(spec), m_summary(summary)
+    : TFrm_Sys_Filter(owner), m_spec(twin), m_summary(summary)
 {
-    setWindowTitle(S(spec.filterTitles[summary ? 1 : 0]));
+    setWindowTitle(S(twin.filterTitles[summary ? 1 : 0]));
     auto *layout = new QVBoxLayout(Panel());
     auto *sources = new QHBoxLayout;
-    BSCHK1 = sourceButton(Panel(), "BSCHK1", S(spec.sourceButtons[0]), &Frame1,
+    BSCHK1 = sourceButton(Panel(), "BSCHK1", S(twin.sourceButtons[0]), &Frame1,
                           QColor(0x00, 0x80, 0x00), sources);
-    BSCHK2 = sourceButton(Panel(), "BSCHK2", S(spec.sourceButtons[1]), &Frame2,
+    BSCHK2 = sourceButton(Panel(), "BSCHK2", S(twin.sourceButtons[1]), &Frame2,
                           QColor(0x00, 0x00, 0xC0), sources);
     // The frames part the buttons: one group keeps them exclusive.
     auto *group = new QButtonGroup(this);
@@ -86,14 +86,14 @@ TSettlementReportFilter::TSettlementReportFilter(const SettlementSpec &spec, boo
 
     auto *grid = new QGridLayout;
     // The detail filter of payments names its edit as the entry does.
-    const char *editName = !summary && customers(spec) ? "KH_ID" : "KH_GYS_ID";
-    KH_ID = NewLinkEdit(editName, spec.filterPartnerCode, S(spec.partnerWord), Panel());
+    const char *editName = !summary && customers(twin) ? "KH_ID" : "KH_GYS_ID";
+    KH_ID = NewLinkEdit(editName, twin.filterPartnerCode, S(twin.partnerWord), Panel());
     KH_ID->setMaxLength(10);
     KH_ID->CheckBlank = false;
     KH_ID->SearchOnType = true;
     NewPeriodEdits(BDATE, EDATE);
     titDATE = NewDaysLabel();
-    grid->addWidget(new QLabel(customers(spec) ? QStringLiteral("客    戶：")
+    grid->addWidget(new QLabel(customers(twin) ? QStringLiteral("客    戶：")
                                                : QStringLiteral("供 應 商："),
                                Panel()),
                     0, 0);
@@ -199,10 +199,10 @@ void TSettlementReportFilter::btn_okClick()
 
 // ---- the detail report ---------------------------------------------------------------------------
 
-TSettlementDetailReport::TSettlementDetailReport(const SettlementSpec &spec, QWidget *owner)
-    : TFrm_Report_Grouped(owner), m_spec(spec)
+TSettlementDetailReport::TSettlementDetailReport(const SettlementSpec &twin, QWidget *owner)
+    : TFrm_Report_Grouped(owner), m_spec(twin)
 {
-    setWindowTitle(S(spec.reportTitles[0]));
+    setWindowTitle(S(twin.reportTitles[0]));
 }
 
 void TSettlementDetailReport::FormCreate()
@@ -314,10 +314,10 @@ void TSettlementDetailReport::Act_PrintExecute()
 
 // ---- the summary report --------------------------------------------------------------------------
 
-TSettlementSummaryReport::TSettlementSummaryReport(const SettlementSpec &spec, QWidget *owner)
-    : TFrm_Report_Summary(owner), m_spec(spec)
+TSettlementSummaryReport::TSettlementSummaryReport(const SettlementSpec &twin, QWidget *owner)
+    : TFrm_Report_Summary(owner), m_spec(twin)
 {
-    setWindowTitle(S(spec.reportTitles[1]));
+    setWindowTitle(S(twin.reportTitles[1]));
     m_grid2 = new TDBGridEh(this);
     m_grid2->setObjectName(QStringLiteral("DBGridEh2"));
     m_grid2->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -20,7 +20,7 @@ class QRadioButton;
 class TSettlementReportFilter : public zarvo::ui::TFrm_Sys_Filter {
     Q_OBJECT
 public:
-    TSettlementReportFilter(const zarvo::settlement::SettlementSpec &spec, bool summary,
+    TSettlementReportFilter(const zarvo::settlement::SettlementSpec &twin, bool summary,
                             QWidget *owner);
 
     void InitForm() override;
@@ -53,7 +53,7 @@ private:
 class TSettlementDetailReport : public zarvo::ui::TFrm_Report_Grouped {
     Q_OBJECT
 public:
-    TSettlementDetailReport(const zarvo::settlement::SettlementSpec &spec, QWidget *owner);
+    TSettlementDetailReport(const zarvo::settlement::SettlementSpec &twin, QWidget *owner);
 
     void InitForm(const Trecord &record) override;
     void Act_LocateExecute() override;
@@ -79,7 +79,7 @@ private:
 class TSettlementSummaryReport : public zarvo::ui::TFrm_Report_Summary {
     Q_OBJECT
 public:
-    TSettlementSummaryReport(const zarvo::settlement::SettlementSpec &spec, QWidget *owner);
+    TSettlementSummaryReport(const zarvo::settlement::SettlementSpec &twin, QWidget *owner);
 
     void InitForm(const Trecord &record) override;
     void Act_LocateExecute() override;

@@ -77,9 +77,9 @@ QString S(const char *text)
     return QString::fromUtf8(text);
 }
 
-QString openingBalanceQuery(const SettlementSpec &spec)
+QString openingBalanceQuery(const SettlementSpec &twin)
 {
-    return QStringLiteral("SELECT KH_GYS_ID,KG_NAME,FULL_NAME,BEGIN_MONEY FROM ") + S(spec.partner)
+    return QStringLiteral("SELECT KH_GYS_ID,KG_NAME,FULL_NAME,BEGIN_MONEY FROM ") + S(twin.partner)
            + QLatin1Char(' ');
 }
 

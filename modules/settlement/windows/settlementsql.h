@@ -66,25 +66,25 @@ const SettlementSpec &payables();
 QString S(const char *text);   // UTF-8 of the table
 
 // ---- opening balances (628, 629) ----------------------------------------------------------------
-QString openingBalanceQuery(const SettlementSpec &spec);
+QString openingBalanceQuery(const SettlementSpec &twin);
 
 // ---- receipts and payments (631, 641) -----------------------------------------------------------
-QString receiptListQuery(const SettlementSpec &spec);
-QString receiptLineQuery(const SettlementSpec &spec);   // "%s" for the quoted number
-QString receiptDeleteTemplate(const SettlementSpec &spec);
-QString receiptExistsSql(const SettlementSpec &spec, const QString &noid);
+QString receiptListQuery(const SettlementSpec &twin);
+QString receiptLineQuery(const SettlementSpec &twin);   // "%s" for the quoted number
+QString receiptDeleteTemplate(const SettlementSpec &twin);
+QString receiptExistsSql(const SettlementSpec &twin, const QString &noid);
 // The open documents on account of `partner`; `search` (matched literally) narrows the numbers.
-QString pickerQuery(const SettlementSpec &spec, const QString &partner, const QString &search);
+QString pickerQuery(const SettlementSpec &twin, const QString &partner, const QString &search);
 
 struct ReceiptFilterInput {
     QDate from, to;
     QString noFrom, noTo;
 };
 // The list filter's condition and caption (without the partner, which Condition_t appends).
-QPair<QString, QString> receiptFilterTexts(const SettlementSpec &spec,
+QPair<QString, QString> receiptFilterTexts(const SettlementSpec &twin,
                                            const ReceiptFilterInput &in,
                                            const QString &partner);
-QString receiptFilterNumbers(const SettlementSpec &spec, const ReceiptFilterInput &in,
+QString receiptFilterNumbers(const SettlementSpec &twin, const ReceiptFilterInput &in,
                              QString *caption);
 
 struct ReceiptHead {
@@ -97,7 +97,7 @@ struct ReceiptLine {
 };
 // The save batch: the head insert or update (with the old lines removed), then the lines of
 // types 0 and 1; type 2 writes none.
-QString receiptSaveBatch(const SettlementSpec &spec, const ReceiptHead &head,
+QString receiptSaveBatch(const SettlementSpec &twin, const ReceiptHead &head,
                          const QVector<ReceiptLine> &lines);
 
 // ---- reports (632, 633, 642, 643) ---------------------------------------------------------------
@@ -108,11 +108,11 @@ struct SettlementReportChoice {
     QString partner;
     ReportType type = ReportType::Daily;
 };
-QString ledgerCommand(const SettlementSpec &spec, int param, const SettlementReportChoice &c);
-QString actualDetailCommand(const SettlementSpec &spec, const SettlementReportChoice &c);
-QString actualSummarySql(const SettlementSpec &spec, const SettlementReportChoice &c);
-QString detailReportCaption(const SettlementSpec &spec, const SettlementReportChoice &c);
-QString summaryReportCaption(const SettlementSpec &spec, const SettlementReportChoice &c);
+QString ledgerCommand(const SettlementSpec &twin, int param, const SettlementReportChoice &c);
+QString actualDetailCommand(const SettlementSpec &twin, const SettlementReportChoice &c);
+QString actualSummarySql(const SettlementSpec &twin, const SettlementReportChoice &c);
+QString detailReportCaption(const SettlementSpec &twin, const SettlementReportChoice &c);
+QString summaryReportCaption(const SettlementSpec &twin, const SettlementReportChoice &c);
 QString reportTypeName(ReportType type);
 
 } // namespace zarvo::settlement

@@ -54,17 +54,17 @@ int firstBadLine(const QVector<std::array<qint64, 10>> &slotValues, const QVecto
 QString receiptSaveBatch(const ReceiptHead &h, const QVector<ReceiptLine> &lines,
                          const QVector<TypedBarcode> &typed, bool writeTyped)
 {
-    const TradeDocSpec &spec = receiptSpec();
+    const TradeDocSpec &kind = receiptSpec();
     DocHead head = h;
     if (head.partner.isEmpty())
         head.partner = h.supplier;
     const QString noid = q(h.noid);
     QString sql;
     sql.reserve(512 + lines.size() * 260);
-    sql += docHeadSql(spec, head);
+    sql += docHeadSql(kind, head);
     for (const ReceiptLine &l : lines)
-        sql += docLineSql(spec, h.noid, h.warehouse, l);
-    sql += docMissingColoursSql(spec, h.noid);
+        sql += docLineSql(kind, h.noid, h.warehouse, l);
+    sql += docMissingColoursSql(kind, h.noid);
     sql += QStringLiteral("INSERT INTO D1802 (WL_ID, CK_ID, CHECK_KC) SELECT DISTINCT "
                           "D8101A.WL_ID, D8101.CK_ID, D1800.CHECK_KC FROM D8101A INNER JOIN D8101 "
                           "ON D8101A.NOID = D8101.NOID INNER JOIN D1800 ON D8101A.K_ID = "

@@ -13,10 +13,10 @@
 
 using namespace zarvo::ui;
 
-TStockDocFilter::TStockDocFilter(const StockFilterSpec &spec, QWidget *owner)
-    : TFrm_Sys_Filter(owner), m_spec(spec)
+TStockDocFilter::TStockDocFilter(const StockFilterSpec &kind, QWidget *owner)
+    : TFrm_Sys_Filter(owner), m_spec(kind)
 {
-    setWindowTitle(QString::fromUtf8(spec.title));
+    setWindowTitle(QString::fromUtf8(kind.title));
     auto *grid = new QGridLayout(Panel());
     auto label = [this](const QString &text) { return new QLabel(text, Panel()); };
     NewPeriodEdits(BDATE, EDATE);
@@ -24,9 +24,9 @@ TStockDocFilter::TStockDocFilter(const StockFilterSpec &spec, QWidget *owner)
     NewNumberRange(Edit1, Edit2);
     AddRangeRow(grid, 0, QStringLiteral("開單日期"), BDATE, EDATE);
     grid->addWidget(titDATE, 0, 4);
-    AddRangeRow(grid, 1, QString::fromUtf8(spec.numberLabel), Edit1, Edit2);
+    AddRangeRow(grid, 1, QString::fromUtf8(kind.numberLabel), Edit1, Edit2);
     int row = 2;
-    for (const StockFilterCodeSpec &c : spec.codes) {
+    for (const StockFilterCodeSpec &c : kind.codes) {
         QLineEdit *edit = nullptr;
         if (c.lookupCode) {
             auto *e = new TLinkEdit(Panel());

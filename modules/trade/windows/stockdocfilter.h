@@ -30,7 +30,7 @@ struct StockFilterSpec {
 class TStockDocFilter : public zarvo::ui::TFrm_Sys_Filter {
     Q_OBJECT
 public:
-    TStockDocFilter(const StockFilterSpec &spec, QWidget *owner);
+    TStockDocFilter(const StockFilterSpec &kind, QWidget *owner);
 
     void InitForm() override;
     void EDATEChange();

@@ -330,16 +330,16 @@ QStringList TStockMoveReport::MovementColumns()
 void TStockMoveReport::FormCreate()
 {
     TFrm_Report_Base::FormCreate();
-    const ReportSpec &spec = specOf(m_module);
+    const ReportSpec &kind = specOf(m_module);
     QStringList fields;
     TDBGridEh *grid = DBGridEh();
-    for (const Column &c : spec.columns) {
+    for (const Column &c : kind.columns) {
         fields << QLatin1String(c.field);
         if (c.title)
             grid->SetColumnTitle(QLatin1String(c.field), one(c.title));
     }
     grid->SetColumns(fields);
-    for (const Column &c : spec.columns) {
+    for (const Column &c : kind.columns) {
         if (!c.title)
             grid->SetColumnVisible(QLatin1String(c.field), false);
         if (QByteArray(c.field).endsWith("_mon"))
@@ -358,16 +358,16 @@ void TStockMoveReport::InitForm(const Trecord &record)
 {
     const Trecord copy = record;
     TFrm_Report_Base::InitForm(copy);
-    const ReportSpec &spec = specOf(m_module);
+    const ReportSpec &kind = specOf(m_module);
     SetBP(4, QStringLiteral("NOID"));
     SetBP(5, QStringLiteral("wl_id"));
     SetBP(7, QString());
-    SetBP(10, QLatin1String(spec.bp10));
-    SetBP(12, QLatin1String(spec.bp12));
+    SetBP(10, QLatin1String(kind.bp10));
+    SetBP(12, QLatin1String(kind.bp12));
     // The footers under the fields as the result names them.
     QStringList sums;
-    for (const QString &f : QString::fromLatin1(spec.bp14).split(QLatin1Char(','))) {
-        for (const Column &c : spec.columns) {
+    for (const QString &f : QString::fromLatin1(kind.bp14).split(QLatin1Char(','))) {
+        for (const Column &c : kind.columns) {
             if (f.compare(QLatin1String(c.field), Qt::CaseInsensitive) == 0)
                 sums << QLatin1String(c.field);
         }

@@ -71,25 +71,25 @@ const TradeDocSpec &tradeDocSpec(TradeDoc doc)
     return kSpecs[0];
 }
 
-QString docHeadQuery(const TradeDocSpec &spec)
+QString docHeadQuery(const TradeDocSpec &kind)
 {
-    const QString h = L(spec.head).toLower();
-    if (spec.doc == TradeDoc::BranchOrder) {
+    const QString h = L(kind.head).toLower();
+    if (kind.doc == TradeDoc::BranchOrder) {
         return QStringLiteral("SELECT %1.noid, d1007.ck_id, d1007.ck_name, %1.bdate, %1.edate, "
                               "sys_user.user_id, sys_user.user_name, %1.note FROM %1 "
                               "INNER JOIN d1007 ON %1.ck_id = d1007.ck_id INNER JOIN "
                               "sys_user ON %1.user_id = sys_user.user_id")
-            .arg(L(spec.head));
+            .arg(L(kind.head));
     }
-    const QString p = L(spec.partner);
+    const QString p = L(kind.partner);
     return QStringLiteral("SELECT %1.noid, %2.kh_gys_id, %2.kg_name, d1007.ck_id, d1007.ck_name, "
                           "%1.bdate, %1.edate, d1011.send_id, ")
                .arg(h, p)
-           + (spec.sendNo ? h + QStringLiteral(".SEND_NO, ") : QString())
+           + (kind.sendNo ? h + QStringLiteral(".SEND_NO, ") : QString())
            + QStringLiteral("d1011.send_name, sys_user.user_id, sys_user.user_name, d1101.yw_id, "
                             "d1101.yw_name, %1.note, D1010.JY_ID, D1010.JY_NAME, ")
                  .arg(h)
-           + (spec.listTotal ? L(spec.head) + QStringLiteral(".TOLMONEY, ") : QString())
+           + (kind.listTotal ? L(kind.head) + QStringLiteral(".TOLMONEY, ") : QString())
            + QStringLiteral("%1.t, %1.sk, %1.sdate FROM %1 INNER JOIN %2 ON %1.kh_gys_id = "
                             "%2.kh_gys_id INNER JOIN sys_user ON %1.user_id = sys_user.user_id "
                             "INNER JOIN d1007 ON %1.ck_id = d1007.ck_id INNER JOIN d1011 ON "
@@ -98,11 +98,11 @@ QString docHeadQuery(const TradeDocSpec &spec)
                  .arg(h, p);
 }
 
-QString docLineQuery(const TradeDocSpec &spec)
+QString docLineQuery(const TradeDocSpec &kind)
 {
-    const QString a = L(spec.lines);
+    const QString a = L(kind.lines);
     QString prices;
-    switch (spec.layout) {
+    switch (kind.layout) {
     case LineLayout::Receipt:
         prices = a + QStringLiteral(".DJ AS sj, ") + a + QStringLiteral(".money AS smoney");
         break;
@@ -123,7 +123,7 @@ QString docLineQuery(const TradeDocSpec &spec)
     const QString where = QStringLiteral(" WHERE (") + a + QStringLiteral(".NOID =%s)");
     // Sales and branch orders add no goods colours: their lines join the style and the colour
     // directly, so a goods colour without a D1801 row still shows (and is not lost on an edit).
-    if (spec.layout == LineLayout::Sale || spec.layout == LineLayout::Order) {
+    if (kind.layout == LineLayout::Sale || kind.layout == LineLayout::Order) {
         return head
                + QStringLiteral("D1006 INNER JOIN D1800 ON D1006.M_ID = D1800.M_ID INNER JOIN %1 "
                                 "ON D1800.K_ID = %1.K_ID INNER JOIN D1005 ON %1.COL_ID = "
@@ -160,9 +160,9 @@ QString withWarehouseRights(const QString &headQuery, bool rightsInForce, const 
     return sql;
 }
 
-QString docExistsSql(const TradeDocSpec &spec, const QString &noid)
+QString docExistsSql(const TradeDocSpec &kind, const QString &noid)
 {
-    return QStringLiteral("SELECT NOID FROM ") + L(spec.head).toLower()
+    return QStringLiteral("SELECT NOID FROM ") + L(kind.head).toLower()
            + QStringLiteral(" WHERE NOID=") + q(noid);
 }
 
@@ -173,13 +173,13 @@ QString daysLabel(const QDate &from, const QDate &to)
     return QLatin1Char('(') + QString::number(from.daysTo(to) + 1) + QStringLiteral("天)");
 }
 
-FilterTexts docFilterTexts(const TradeDocSpec &spec, const DocFilterInput &in)
+FilterTexts docFilterTexts(const TradeDocSpec &kind, const DocFilterInput &in)
 {
     FilterTexts out;
-    const QString h = L(spec.head);
+    const QString h = L(kind.head);
     const QString from = in.from.toString(QStringLiteral("yyyy-MM-dd"));
     const QString to = in.to.toString(QStringLiteral("yyyy-MM-dd"));
-    out.caption = L(spec.dateCaption) + in.from.toString(QStringLiteral("MM-dd"))
+    out.caption = L(kind.dateCaption) + in.from.toString(QStringLiteral("MM-dd"))
                   + QStringLiteral(" 至 ") + in.to.toString(QStringLiteral("MM-dd"))
                   + QLatin1Char(' ') + in.daysLabel;
     out.condition = QLatin1Char('(') + h + QStringLiteral(".BDATE>=") + q(from)
@@ -192,18 +192,18 @@ FilterTexts docFilterTexts(const TradeDocSpec &spec, const DocFilterInput &in)
         out.caption += caption + v;
         Condition_t(out.condition, QStringLiteral("="), column, v);
     };
-    if (*spec.partner)
-        code(L(spec.partnerCaption), L(spec.partner) + QStringLiteral(".KH_gys_ID"), in.partner);
-    if (spec.sendNo) {
+    if (*kind.partner)
+        code(L(kind.partnerCaption), L(kind.partner) + QStringLiteral(".KH_gys_ID"), in.partner);
+    if (kind.sendNo) {
         code(QStringLiteral("●供應商送貨單："), h.toLower() + QStringLiteral(".SEND_NO"),
              in.sendNo);
     }
-    code(L(spec.warehouseCaption), QStringLiteral("d1007.ck_ID"), in.warehouse);
+    code(L(kind.warehouseCaption), QStringLiteral("d1007.ck_ID"), in.warehouse);
     const QString noFrom = in.noFrom.trimmed();
     const QString noTo = in.noTo.trimmed();
     if (noFrom.isEmpty() && noTo.isEmpty())
         return out;
-    out.caption += L(spec.numberRangeCaption) + noFrom + QStringLiteral(" 至 ") + noTo;
+    out.caption += L(kind.numberRangeCaption) + noFrom + QStringLiteral(" 至 ") + noTo;
     if (!noFrom.isEmpty())
         out.condition += QStringLiteral("  AND (") + h + QStringLiteral(".NOID>=") + q(noFrom)
                          + QLatin1Char(')');
@@ -267,14 +267,14 @@ QString discountMessage()
     return QStringLiteral("折扣必須在0至10之間(1為吊牌價)!");
 }
 
-QString docHeadSql(const TradeDocSpec &spec, const DocHead &h)
+QString docHeadSql(const TradeDocSpec &kind, const DocHead &h)
 {
-    const QString head = L(spec.head);
+    const QString head = L(kind.head);
     const QString noid = q(h.noid);
     const bool edit = h.mode == QLatin1String("Edit");
-    const QString guard = periodGuardSql(spec.head, h.noid, h.bdate);
+    const QString guard = periodGuardSql(kind.head, h.noid, h.bdate);
     QString sql;
-    if (spec.doc == TradeDoc::BranchOrder) {
+    if (kind.doc == TradeDoc::BranchOrder) {
         if (edit) {
             sql = QStringLiteral("UPDATE ") + head + QStringLiteral(" SET EDATE=getdate(), CK_ID=")
                   + q(h.warehouse) + QStringLiteral(", BDATE=") + q(h.bdate)
@@ -291,34 +291,34 @@ QString docHeadSql(const TradeDocSpec &spec, const DocHead &h)
               + q(h.partner) + QStringLiteral(", CK_ID=") + q(h.warehouse)
               + QStringLiteral(", BDATE=") + q(h.bdate) + QStringLiteral(", SEND_ID=")
               + q(h.sendId)
-              + (spec.sendNo ? QStringLiteral(", send_no=") + q(h.sendNo) : QString())
+              + (kind.sendNo ? QStringLiteral(", send_no=") + q(h.sendNo) : QString())
               + QStringLiteral(", YW_ID=") + q(h.ywId) + QStringLiteral(", JY_ID=") + q(h.jyId)
               + QStringLiteral(", USER_ID=") + q(h.userId) + QStringLiteral(", NOTE=")
               + q(h.note) + QStringLiteral(", TOLMONEY=") + number(h.total);
     } else {
         return guard + QStringLiteral("INSERT INTO ") + head
                + QStringLiteral(" (T, NOID, KH_GYS_ID, CK_ID, BDATE, SEND_ID, ")
-               + (spec.sendNo ? QStringLiteral("send_no, ") : QString())
+               + (kind.sendNo ? QStringLiteral("send_no, ") : QString())
                + QStringLiteral("YW_ID, JY_ID, USER_ID, NOTE, TOLMONEY) VALUES (") + q(h.state)
                + QLatin1Char(',') + noid + QLatin1Char(',') + q(h.partner) + QLatin1Char(',')
                + q(h.warehouse) + QLatin1Char(',') + q(h.bdate) + QLatin1Char(',') + q(h.sendId)
-               + (spec.sendNo ? QStringLiteral(",") + q(h.sendNo) : QString()) + QLatin1Char(',')
+               + (kind.sendNo ? QStringLiteral(",") + q(h.sendNo) : QString()) + QLatin1Char(',')
                + q(h.ywId) + QLatin1Char(',') + q(h.jyId) + QLatin1Char(',') + q(h.userId)
                + QLatin1Char(',') + q(h.note) + QLatin1Char(',') + number(h.total)
                + QStringLiteral(");\n");
     }
     return guard + sql + QStringLiteral(" WHERE NOID=") + noid + QStringLiteral(";\nDELETE FROM ")
-           + L(spec.lines) + QStringLiteral(" WHERE NOID=") + noid + QStringLiteral(";\n");
+           + L(kind.lines) + QStringLiteral(" WHERE NOID=") + noid + QStringLiteral(";\n");
 }
 
-QString docLineSql(const TradeDocSpec &spec, const QString &noid, const QString &warehouse,
+QString docLineSql(const TradeDocSpec &kind, const QString &noid, const QString &warehouse,
                    const DocLine &l)
 {
-    const QString a = L(spec.lines);
+    const QString a = L(kind.lines);
     QString sql;
     sql.reserve(300);
     sql += QStringLiteral("INSERT INTO ") + a;
-    switch (spec.layout) {
+    switch (kind.layout) {
     case LineLayout::Sale:
         sql += QStringLiteral(" (NOID, WL_ID, K_ID, COL_ID, CK_ID, S0, S1, S2, S3, S4, S5, S6, "
                               "S7, S8, S9, SJ, SMONEY, ZK, ODJ, OMONEY, NOTE, DJ, MONEY)");
@@ -336,7 +336,7 @@ QString docLineSql(const TradeDocSpec &spec, const QString &noid, const QString 
     for (const QString &s : l.qty)
         sql += QLatin1Char(',') + number(s);
     const QString zero = QStringLiteral(",'0'");
-    switch (spec.layout) {
+    switch (kind.layout) {
     case LineLayout::Receipt:
     case LineLayout::Order:
         sql += QLatin1Char(',') + number(l.price) + QLatin1Char(',') + number(l.money);
@@ -361,9 +361,9 @@ QString docLineSql(const TradeDocSpec &spec, const QString &noid, const QString 
     return sql;
 }
 
-QString docMissingColoursSql(const TradeDocSpec &spec, const QString &noid)
+QString docMissingColoursSql(const TradeDocSpec &kind, const QString &noid)
 {
-    const QString a = L(spec.lines);
+    const QString a = L(kind.lines);
     return QStringLiteral("INSERT INTO D1801 (WL_ID, K_ID, COL_ID) SELECT DISTINCT %1.WL_ID, "
                           "%1.K_ID, %1.COL_ID FROM %1 WHERE %1.NOID=")
                .arg(a)
@@ -372,9 +372,9 @@ QString docMissingColoursSql(const TradeDocSpec &spec, const QString &noid)
                  .arg(a);
 }
 
-QString docRepriceSql(const TradeDocSpec &spec, const QString &noid)
+QString docRepriceSql(const TradeDocSpec &kind, const QString &noid)
 {
-    const QString a = L(spec.lines);
+    const QString a = L(kind.lines);
     const QString cost = QStringLiteral("coalesce((SELECT D1800.DJ FROM D1800 WHERE D1800.K_ID = ")
                          + a + QStringLiteral(".K_ID), 0)");
     QString qty;
@@ -385,17 +385,17 @@ QString docRepriceSql(const TradeDocSpec &spec, const QString &noid)
            + QStringLiteral(", 4) WHERE NOID=") + q(noid) + QStringLiteral(";\n");
 }
 
-QString docSaveBatch(const TradeDocSpec &spec, const DocHead &head, const QVector<DocLine> &lines)
+QString docSaveBatch(const TradeDocSpec &kind, const DocHead &head, const QVector<DocLine> &lines)
 {
     QString sql;
     sql.reserve(512 + lines.size() * 300);
-    sql += docHeadSql(spec, head);
+    sql += docHeadSql(kind, head);
     for (const DocLine &l : lines)
-        sql += docLineSql(spec, head.noid, head.warehouse, l);
-    if (spec.addColours)
-        sql += docMissingColoursSql(spec, head.noid);
-    if (spec.reprice)
-        sql += docRepriceSql(spec, head.noid);
+        sql += docLineSql(kind, head.noid, head.warehouse, l);
+    if (kind.addColours)
+        sql += docMissingColoursSql(kind, head.noid);
+    if (kind.reprice)
+        sql += docRepriceSql(kind, head.noid);
     return sql;
 }
 

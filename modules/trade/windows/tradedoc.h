@@ -50,13 +50,13 @@ const TradeDocSpec &tradeDocSpec(TradeDoc doc);
 
 // ---- queries ------------------------------------------------------------------------------------
 // The list's head query with the marker "/*cb*/" where the rights join goes (no WHERE).
-QString docHeadQuery(const TradeDocSpec &spec);
+QString docHeadQuery(const TradeDocSpec &kind);
 // The line query; the framework puts the quoted document number in place of "%s".
-QString docLineQuery(const TradeDocSpec &spec);
+QString docLineQuery(const TradeDocSpec &kind);
 // The head query with the marker replaced: with per-user warehouse rights the join on
 // sys_USER_CK for `userId`, otherwise nothing.
 QString withWarehouseRights(const QString &headQuery, bool rightsInForce, const QString &userId);
-QString docExistsSql(const TradeDocSpec &spec, const QString &noid);
+QString docExistsSql(const TradeDocSpec &kind, const QString &noid);
 
 // ---- filter -------------------------------------------------------------------------------------
 struct DocFilterInput {
@@ -72,7 +72,7 @@ struct FilterTexts {
     QString caption;
 };
 // The condition and caption of the filter's OK (the caller has refused from > to).
-FilterTexts docFilterTexts(const TradeDocSpec &spec, const DocFilterInput &input);
+FilterTexts docFilterTexts(const TradeDocSpec &kind, const DocFilterInput &input);
 // "(" + days from `from` to `to` counting both ends + "天)"; "" when a date is invalid.
 QString daysLabel(const QDate &from, const QDate &to);
 
@@ -110,18 +110,18 @@ struct DocHead {
 };
 
 // Head insert, or update and deletion of the lines ("Edit").
-QString docHeadSql(const TradeDocSpec &spec, const DocHead &head);
+QString docHeadSql(const TradeDocSpec &kind, const DocHead &head);
 // One line insert.
-QString docLineSql(const TradeDocSpec &spec, const QString &noid, const QString &warehouse,
+QString docLineSql(const TradeDocSpec &kind, const QString &noid, const QString &warehouse,
                    const DocLine &line);
 // The goods colours of the document's lines that D1801 lacks (DISTINCT: two lines of one
 // goods colour need one row).
-QString docMissingColoursSql(const TradeDocSpec &spec, const QString &noid);
+QString docMissingColoursSql(const TradeDocSpec &kind, const QString &noid);
 // DJ := the style's average cost, MONEY := quantity × that cost, for the document's lines.
-QString docRepriceSql(const TradeDocSpec &spec, const QString &noid);
+QString docRepriceSql(const TradeDocSpec &kind, const QString &noid);
 // The whole save of a return, sale or branch order as one batch: head, lines, missing goods
 // colours (returns), repricing (returns and sales). The receipt has its own (receiptsql.h).
-QString docSaveBatch(const TradeDocSpec &spec, const DocHead &head, const QVector<DocLine> &lines);
+QString docSaveBatch(const TradeDocSpec &kind, const DocHead &head, const QVector<DocLine> &lines);
 
 // The branch order requests of one warehouse (NOID, BDATE, NOTE), newest first, and the lines
 // of one (K_ID, COL_ID, S0..S9).

@@ -150,10 +150,10 @@ QVector<ListColumn> listColumns(const TradeDocSpec &s)
 
 // ---- list ---------------------------------------------------------------------------------------
 
-TTradeDocList::TTradeDocList(const TradeDocSpec &spec, QWidget *owner)
-    : TFrm_Base_Entry_Head(owner), m_spec(spec)
+TTradeDocList::TTradeDocList(const TradeDocSpec &kind, QWidget *owner)
+    : TFrm_Base_Entry_Head(owner), m_spec(kind)
 {
-    setWindowTitle(QString::fromUtf8(spec.title));
+    setWindowTitle(QString::fromUtf8(kind.title));
 }
 
 void TTradeDocList::FormCreate()
@@ -230,10 +230,10 @@ void TTradeDocList::DBGridEhGetCellParams(int row, const QString &, QColor &back
 
 // ---- filter -------------------------------------------------------------------------------------
 
-TTradeDocFilter::TTradeDocFilter(const TradeDocSpec &spec, QWidget *owner)
-    : TFrm_Sys_Filter(owner), m_spec(spec)
+TTradeDocFilter::TTradeDocFilter(const TradeDocSpec &kind, QWidget *owner)
+    : TFrm_Sys_Filter(owner), m_spec(kind)
 {
-    setWindowTitle(QString::fromUtf8(spec.title) + QStringLiteral("查詢"));
+    setWindowTitle(QString::fromUtf8(kind.title) + QStringLiteral("查詢"));
     auto *grid = new QGridLayout(Panel());
     auto label = [this](const QString &text) { return new QLabel(text, Panel()); };
     NewPeriodEdits(BDATE, EDATE);
@@ -245,15 +245,15 @@ TTradeDocFilter::TTradeDocFilter(const TradeDocSpec &spec, QWidget *owner)
 
     AddRangeRow(grid, 0, QStringLiteral("開單日期"), BDATE, EDATE);
     grid->addWidget(titDATE, 0, 4);
-    AddRangeRow(grid, 1, QString::fromUtf8(spec.numberCaption), Edit1, Edit2);
-    if (*spec.partner) {
-        const QString p = partnerWord(spec);
-        KH_ID = linkEdit("KH_ID", customerDoc(spec) ? 11020 : 11030, p, Panel());
+    AddRangeRow(grid, 1, QString::fromUtf8(kind.numberCaption), Edit1, Edit2);
+    if (*kind.partner) {
+        const QString p = partnerWord(kind);
+        KH_ID = linkEdit("KH_ID", customerDoc(kind) ? 11020 : 11030, p, Panel());
         KH_ID->CheckBlank = false;
         grid->addWidget(label(p), 2, 0);
         grid->addWidget(KH_ID, 2, 1);
     }
-    if (spec.sendNo) {
+    if (kind.sendNo) {
         ExtEdit1 = new TExtEdit(Panel());
         ExtEdit1->setObjectName(QStringLiteral("ExtEdit1"));
         ExtEdit1->setMaxLength(30);
@@ -337,11 +337,11 @@ void TTradeDocFilter::btn_okClick()
 
 // ---- entry --------------------------------------------------------------------------------------
 
-TTradeDocEntry::TTradeDocEntry(const TradeDocSpec &spec, QWidget *owner)
-    : TFrm_Base_Entry_BodyC(owner), m_spec(spec)
+TTradeDocEntry::TTradeDocEntry(const TradeDocSpec &kind, QWidget *owner)
+    : TFrm_Base_Entry_BodyC(owner), m_spec(kind)
 {
-    setWindowTitle(QString::fromUtf8(spec.title));
-    const QString numberCaption = QString::fromUtf8(spec.numberCaption);
+    setWindowTitle(QString::fromUtf8(kind.title));
+    const QString numberCaption = QString::fromUtf8(kind.numberCaption);
     Edit1 = new TExtEdit;
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(12);
@@ -357,20 +357,20 @@ TTradeDocEntry::TTradeDocEntry(const TradeDocSpec &spec, QWidget *owner)
     CK_NAME = nameLabel("CK_NAME");
     EDATE = nameLabel("EDATE");
 
-    if (orderDoc(spec)) {
+    if (orderDoc(kind)) {
         AddHeadField(QStringLiteral("單    號"), Edit1, 0, 0);
         AddHeadField(QStringLiteral("開單日期"), BDATE, 0, 1);
         AddHeadField(QStringLiteral("最後更改"), EDATE, 0, 2);
         AddHeadField(QStringLiteral("申請的(倉庫/分店)"), codeWithName(CK_ID, CK_NAME), 1, 0);
         AddHeadField(QStringLiteral("備注"), NOTE, 1, 1, 2);
     } else {
-        const QString p = partnerWord(spec);
-        const bool receipt = spec.doc == TradeDoc::Receipt;
+        const QString p = partnerWord(kind);
+        const bool receipt = kind.doc == TradeDoc::Receipt;
         const QString staff = receipt ? QStringLiteral("業務員") : QStringLiteral("業 務 員");
-        KH_GYS_ID = linkEdit("KH_GYS_ID", customerDoc(spec) ? 1102 : 1103, p);
+        KH_GYS_ID = linkEdit("KH_GYS_ID", customerDoc(kind) ? 1102 : 1103, p);
         YW_ID = linkEdit("YW_ID", 1101, staff);
-        SEND_ID = linkEdit("SEND_ID", 1011, sendNameTitle(spec));
-        JY_ID = linkEdit("JY_ID", returnDoc(spec) ? 1010 : 10101, QStringLiteral("結算方式"));
+        SEND_ID = linkEdit("SEND_ID", 1011, sendNameTitle(kind));
+        JY_ID = linkEdit("JY_ID", returnDoc(kind) ? 1010 : 10101, QStringLiteral("結算方式"));
         KG_NAME = nameLabel("KG_NAME");
         YW_NAME = nameLabel("YW_NAME");
         SEND_NAME = nameLabel("SEND_NAME");
@@ -381,7 +381,7 @@ TTradeDocEntry::TTradeDocEntry(const TradeDocSpec &spec, QWidget *owner)
         AddHeadField(QStringLiteral("最後更改"), EDATE, 0, 2);
         AddHeadField(p, codeWithName(KH_GYS_ID, KG_NAME), 1, 0);
         AddHeadField(QStringLiteral("倉庫"), codeWithName(CK_ID, CK_NAME), 1, 1);
-        if (spec.sendNo) {
+        if (kind.sendNo) {
             send_no = new TExtEdit;
             send_no->setObjectName(QStringLiteral("send_no"));
             send_no->setMaxLength(30);
@@ -389,7 +389,7 @@ TTradeDocEntry::TTradeDocEntry(const TradeDocSpec &spec, QWidget *owner)
             AddHeadField(QStringLiteral("送貨單號"), send_no, 1, 2);
         }
         AddHeadField(staff, codeWithName(YW_ID, YW_NAME), 2, 0);
-        AddHeadField(sendNameTitle(spec), codeWithName(SEND_ID, SEND_NAME), 2, 1);
+        AddHeadField(sendNameTitle(kind), codeWithName(SEND_ID, SEND_NAME), 2, 1);
         AddHeadField(QStringLiteral("結算方式"), codeWithName(JY_ID, JY_NAME), 2, 2);
         AddHeadField(QStringLiteral("備注"), NOTE, 3, 0, 2);
         AddHeadField(QStringLiteral("開單"), USER_NAME, 3, 2);
@@ -397,7 +397,7 @@ TTradeDocEntry::TTradeDocEntry(const TradeDocSpec &spec, QWidget *owner)
     Edit1->AddExitHandler([this] { Edit1Exit(); });
     BDATE->AddExitHandler([this] { CheckDateCk(BDATE); });
     ApplyLineColumns();
-    if (spec.doc == TradeDoc::Receipt)
+    if (kind.doc == TradeDoc::Receipt)
         return;   // the receipt's warehouse stays open while it has lines
     zarvo::Dataset *lines = AdoQry_Main();
     auto changed = [this] { guarded([this] { DataSourceDataChange(); }); };

@@ -25,7 +25,7 @@ class TTradeDocFilter;
 class TTradeDocList : public zarvo::ui::TFrm_Base_Entry_Head {
     Q_OBJECT
 public:
-    TTradeDocList(const TradeDocSpec &spec, QWidget *owner);
+    TTradeDocList(const TradeDocSpec &kind, QWidget *owner);
 
     void InitForm(const Trecord &record) override;
     const TradeDocSpec &Spec() const { return m_spec; }
@@ -47,7 +47,7 @@ private:
 class TTradeDocFilter : public zarvo::ui::TFrm_Sys_Filter {
     Q_OBJECT
 public:
-    TTradeDocFilter(const TradeDocSpec &spec, QWidget *owner);
+    TTradeDocFilter(const TradeDocSpec &kind, QWidget *owner);
 
     void InitForm() override;
     void EDATEChange();
@@ -78,7 +78,7 @@ private:
 class TTradeDocEntry : public zarvo::linkpack::TFrm_Base_Entry_BodyC {
     Q_OBJECT
 public:
-    TTradeDocEntry(const TradeDocSpec &spec, QWidget *owner);
+    TTradeDocEntry(const TradeDocSpec &kind, QWidget *owner);
     const TradeDocSpec &Spec() const { return m_spec; }
 
     void RefreshData() override;
