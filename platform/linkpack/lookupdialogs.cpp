@@ -154,4 +154,18 @@ void TFrm_Sys_LINK_KH::init(TLinkEdit *edit, const QString &filter, bool entryMo
     TFrm_Sys_LINK::init(edit, filter);
 }
 
+bool CloseShowingLookup(QKeyEvent *event, std::initializer_list<TFrm_Sys_LINK *> lookups)
+{
+    if (event->key() != Qt::Key_Escape)
+        return false;
+    for (TFrm_Sys_LINK *l : lookups) {
+        if (l && l->isShowing()) {
+            l->CloseLookup();
+            event->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace zarvo::linkpack

@@ -14,7 +14,11 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <initializer_list>
+
 class QLineEdit;
+
+class QKeyEvent;
 
 namespace zarvo::ui {
 class TDBGridEh;
@@ -92,5 +96,9 @@ using TFrm_Sys_LINK_ZD = TSimpleLink<701>;      // terminals D701
 using TFrm_Sys_LINK_CL = TSimpleLink<1004>;     // categories D1004
 using TVQ_LINK_PP = TSimpleLink<10009>;         // brands D1009
 using TVQ_LINK_K = TSimpleLink<1800>;           // styles D1800
+
+// Escape closes the first of the lookups that is showing and is taken; false for any other key
+// or when none is showing.
+bool CloseShowingLookup(QKeyEvent *event, std::initializer_list<TFrm_Sys_LINK *> lookups);
 
 } // namespace zarvo::linkpack

@@ -183,18 +183,8 @@ void TReportFilter::Refuse(const QString &refusal)
 
 void TReportFilter::FormKeyDown(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        for (TFrm_Sys_LINK *l : {static_cast<TFrm_Sys_LINK *>(khLookup),
-                                 static_cast<TFrm_Sys_LINK *>(kLookup),
-                                 static_cast<TFrm_Sys_LINK *>(ckLookup),
-                                 static_cast<TFrm_Sys_LINK *>(ywLookup)}) {
-            if (l && l->isShowing()) {
-                l->CloseLookup();
-                event->accept();
-                return;
-            }
-        }
-    }
+    if (CloseShowingLookup(event, {khLookup, kLookup, ckLookup, ywLookup}))
+        return;
     TFrm_Sys_Filter::FormKeyDown(event);
 }
 

@@ -23,31 +23,6 @@ using zarvo::retail::PosSalesChoice;
 
 namespace {
 
-TLinkEdit *codeEdit(QWidget *parent, const char *name, int length, int lookup, const QString &caption)
-{
-    auto *e = new TLinkEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(length);
-    e->CheckParam1 = lookup;
-    e->CheckBlank = false;
-    e->SetCaption(caption);
-    return e;
-}
-
-bool closeLookup(QKeyEvent *event, std::initializer_list<zarvo::linkpack::TFrm_Sys_LINK *> lookups)
-{
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    for (zarvo::linkpack::TFrm_Sys_LINK *l : lookups) {
-        if (l && l->isShowing()) {
-            l->CloseLookup();
-            event->accept();
-            return true;
-        }
-    }
-    return false;
-}
-
 QString plain(QString caption)
 {
     return caption.remove(QLatin1Char('&'));
@@ -74,11 +49,11 @@ TPosSalesFilter::TPosSalesFilter(QWidget *owner) : TFrm_Sys_Filter(owner)
     auto *layout = new QVBoxLayout(Panel());
     auto *grid = new QGridLayout;
     dateEdits(Panel(), BDATE, EDATE, titDATE);
-    ZD_ID = codeEdit(Panel(), "ZD_ID", 6, 701, QStringLiteral("終端"));
-    YW_ID = codeEdit(Panel(), "YW_ID", 4, 0, QStringLiteral("營業員"));
-    wl_id = codeEdit(Panel(), "wl_id", 20, 0, QStringLiteral("款號"));
-    USER_ID = codeEdit(Panel(), "USER_ID", 10, 0, QStringLiteral("收銀員"));
-    CK_ID = codeEdit(Panel(), "CK_ID", 4, 10072, QStringLiteral("倉庫"));
+    ZD_ID = NewFilterCodeEdit("ZD_ID", 6, 701, QStringLiteral("終端"), Panel());
+    YW_ID = NewFilterCodeEdit("YW_ID", 4, 0, QStringLiteral("營業員"), Panel());
+    wl_id = NewFilterCodeEdit("wl_id", 20, 0, QStringLiteral("款號"), Panel());
+    USER_ID = NewFilterCodeEdit("USER_ID", 10, 0, QStringLiteral("收銀員"), Panel());
+    CK_ID = NewFilterCodeEdit("CK_ID", 4, 10072, QStringLiteral("倉庫"), Panel());
     lbl_CK = new QLabel(QStringLiteral("倉    庫"), Panel());
     grid->addWidget(new QLabel(QStringLiteral("開單日期"), Panel()), 0, 0);
     grid->addWidget(BDATE, 0, 1);
@@ -185,7 +160,7 @@ void TPosSalesFilter::Refuse(const QString &refusal, QWidget *focus)
 
 void TPosSalesFilter::FormKeyDown(QKeyEvent *event)
 {
-    if (!closeLookup(event, {zdLookup, ywLookup, kLookup, usLookup, ckLookup}))
+    if (!zarvo::linkpack::CloseShowingLookup(event, {zdLookup, ywLookup, kLookup, usLookup, ckLookup}))
         TFrm_Sys_Filter::FormKeyDown(event);
 }
 
@@ -467,8 +442,8 @@ TF3731F::TF3731F(QWidget *owner) : TFrm_Sys_Filter(owner)
     setWindowTitle(QStringLiteral("交班明細表"));
     auto *grid = new QGridLayout(Panel());
     dateEdits(Panel(), BDATE, EDATE, titDATE);
-    KH_ID = codeEdit(Panel(), "KH_ID", 10, 701, QStringLiteral("終端"));
-    USER_ID = codeEdit(Panel(), "USER_ID", 10, 0, QStringLiteral("收銀員"));
+    KH_ID = NewFilterCodeEdit("KH_ID", 10, 701, QStringLiteral("終端"), Panel());
+    USER_ID = NewFilterCodeEdit("USER_ID", 10, 0, QStringLiteral("收銀員"), Panel());
     grid->addWidget(new QLabel(QStringLiteral("開單日期"), Panel()), 0, 0);
     grid->addWidget(BDATE, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("至"), Panel()), 0, 2);
@@ -525,7 +500,7 @@ void TF3731F::btn_okClick()
 
 void TF3731F::FormKeyDown(QKeyEvent *event)
 {
-    if (!closeLookup(event, {zdLookup, usLookup}))
+    if (!zarvo::linkpack::CloseShowingLookup(event, {zdLookup, usLookup}))
         TFrm_Sys_Filter::FormKeyDown(event);
 }
 

@@ -20,32 +20,6 @@ using zarvo::trade::StockQueryChoice;
 
 namespace {
 
-TLinkEdit *codeEdit(QWidget *parent, const char *name, int length, int lookup, const QString &caption)
-{
-    auto *e = new TLinkEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(length);
-    e->CheckParam1 = lookup;
-    e->CheckBlank = false;
-    e->SetCaption(caption);
-    return e;
-}
-
-// Escape closes a showing lookup first.
-bool closeLookup(QKeyEvent *event, std::initializer_list<zarvo::linkpack::TFrm_Sys_LINK *> lookups)
-{
-    if (event->key() != Qt::Key_Escape)
-        return false;
-    for (zarvo::linkpack::TFrm_Sys_LINK *l : lookups) {
-        if (l && l->isShowing()) {
-            l->CloseLookup();
-            event->accept();
-            return true;
-        }
-    }
-    return false;
-}
-
 const QString kSizeGroup = QStringLiteral("尺碼|");
 
 } // namespace
@@ -84,8 +58,8 @@ TF3255F::TF3255F(QWidget *owner) : TFrm_Sys_Filter(owner)
     BSCHK2_3->setChecked(true);
     layout->addWidget(BSCHK2_3);
     auto *grid = new QGridLayout;
-    wl_id = codeEdit(Panel(), "wl_id", 20, 0, QStringLiteral("款號"));
-    CK_ID = codeEdit(Panel(), "CK_ID", 4, 10072, QStringLiteral("倉庫"));
+    wl_id = NewFilterCodeEdit("wl_id", 20, 0, QStringLiteral("款號"), Panel());
+    CK_ID = NewFilterCodeEdit("CK_ID", 4, 10072, QStringLiteral("倉庫"), Panel());
     lbl_CK = new QLabel(QStringLiteral("倉    庫"), Panel());
     grid->addWidget(new QLabel(QStringLiteral("款    號"), Panel()), 0, 0);
     grid->addWidget(wl_id, 0, 1);
@@ -146,7 +120,7 @@ void TF3255F::btn_okClick()
 
 void TF3255F::FormKeyDown(QKeyEvent *event)
 {
-    if (!closeLookup(event, {kLookup, ckLookup}))
+    if (!zarvo::linkpack::CloseShowingLookup(event, {kLookup, ckLookup}))
         TFrm_Sys_Filter::FormKeyDown(event);
 }
 
@@ -259,9 +233,9 @@ TF3256F::TF3256F(QWidget *owner) : TFrm_Sys_Filter(owner)
     setObjectName(QStringLiteral("TF3256F"));
     setWindowTitle(QStringLiteral("庫存分布查詢"));
     auto *grid = new QGridLayout(Panel());
-    WL_ID = codeEdit(Panel(), "WL_ID", 20, 0, QStringLiteral("款號"));
-    CK_ID1 = codeEdit(Panel(), "CK_ID1", 6, 10072, QStringLiteral("倉庫從"));
-    CK_ID2 = codeEdit(Panel(), "CK_ID2", 6, 10072, QStringLiteral("倉庫至"));
+    WL_ID = NewFilterCodeEdit("WL_ID", 20, 0, QStringLiteral("款號"), Panel());
+    CK_ID1 = NewFilterCodeEdit("CK_ID1", 6, 10072, QStringLiteral("倉庫從"), Panel());
+    CK_ID2 = NewFilterCodeEdit("CK_ID2", 6, 10072, QStringLiteral("倉庫至"), Panel());
     CK_ID2->setText(QStringLiteral("ZZZZZZ"));
     grid->addWidget(new QLabel(QStringLiteral("款    號:"), Panel()), 0, 0);
     grid->addWidget(WL_ID, 0, 1, 1, 3);
@@ -298,7 +272,7 @@ void TF3256F::btn_okClick()
 
 void TF3256F::FormKeyDown(QKeyEvent *event)
 {
-    if (!closeLookup(event, {kLookup, ck1Lookup, ck2Lookup}))
+    if (!zarvo::linkpack::CloseShowingLookup(event, {kLookup, ck1Lookup, ck2Lookup}))
         TFrm_Sys_Filter::FormKeyDown(event);
 }
 

@@ -232,6 +232,15 @@ TLinkEdit *NewLinkEdit(const char *name, int code, const QString &caption, QWidg
     return e;
 }
 
+TLinkEdit *NewFilterCodeEdit(const char *name, int length, int code, const QString &caption,
+                             QWidget *parent)
+{
+    TLinkEdit *e = NewLinkEdit(name, code, caption, parent);
+    e->setMaxLength(length);
+    e->CheckBlank = false;
+    return e;
+}
+
 QLabel *NewNameLabel(const char *name, QWidget *parent)
 {
     auto *l = new QLabel(parent);

@@ -132,6 +132,9 @@ public:
 // the label that shows its name, and the two side by side (the edit's NameLabel set).
 TLinkEdit *NewLinkEdit(const char *name, int code, const QString &caption,
                        QWidget *parent = nullptr);
+// A filter's code edit: a lookup code (0 for none), a length, and blank allowed.
+TLinkEdit *NewFilterCodeEdit(const char *name, int length, int code, const QString &caption,
+                             QWidget *parent);
 QLabel *NewNameLabel(const char *name, QWidget *parent = nullptr);
 QWidget *CodeWithName(TLinkEdit *edit, QLabel *name, QWidget *parent = nullptr);
 
