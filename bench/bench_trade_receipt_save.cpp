@@ -19,6 +19,7 @@
 #include "platform/testutil/testaccountset.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -119,7 +120,7 @@ void BM_ReceiptBatchThroughEngine(benchmark::State &state)
         h.state = QStringLiteral("0");
         h.supplier = QStringLiteral("S01");
         h.warehouse = QStringLiteral("01");
-        h.bdate = QStringLiteral("2026-01-05");
+        h.bdate = QDate::currentDate().toString(Qt::ISODate);   // inside the open stock period
         h.jyId = QStringLiteral("1");
         h.userId = QStringLiteral("admin");
         const QString sql = zarvo::trade::receiptSaveBatch(h, lines, {}, false);
